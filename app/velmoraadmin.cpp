@@ -1,0 +1,6 @@
+#include "velmoraadmin.h"
+
+VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle("Velmora 2.2");
+}

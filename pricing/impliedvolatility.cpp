@@ -1,0 +1,3 @@
+#include "impliedvolatility.h"
+
+int SolveImpliedVolatility(const _argument_t &, _greeks_t &, const CModel &) { return 0; }
