@@ -15,7 +15,6 @@ namespace {
 constexpr double kDaysPerYear = 365.0;
 constexpr int kCall = 0;
 constexpr int kPut = 1;
-constexpr int kEuropean = 0;
 constexpr int kAmerican = 1;
 constexpr double kWindowTolerance = 0.001;
 
