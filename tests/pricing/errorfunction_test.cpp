@@ -163,7 +163,7 @@ TEST(ErrorFunction, TinyBandFollowsTheSeries)
     }
 }
 
-TEST(ErrorFunction, SpecialArguments)
+TEST(ErrorFunction, EdgeArguments)
 {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     constexpr double kMin = std::numeric_limits<double>::min();
