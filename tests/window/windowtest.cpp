@@ -709,6 +709,11 @@ void WindowTest::quitEndsProcessWithStatusZero()
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Quit skips the tear-down on purpose, so a leak checker would find the
+    // whole window still allocated at exit.
+    const QString sanitizerOptions = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", sanitizerOptions.isEmpty() ? "detect_leaks=0"
+                                                                 : sanitizerOptions + ":detect_leaks=0");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {kQuitChildArgument});
     QVERIFY(child.waitForFinished(kChildTimeoutMs));
