@@ -668,11 +668,14 @@ void WindowTest::failedEvaluationShowsMessageAndKeepsInputs_data()
     QTest::newRow("price, Euro, V 0") << false << false << 100.0 << 0.0 << 3.0 << volatility;
     QTest::newRow("price, Amer, S 0") << false << true << 0.0 << 25.0 << 3.0 << underlying;
     QTest::newRow("price, Amer, V 0") << false << true << 100.0 << 0.0 << 3.0 << volatility;
-    QTest::newRow("ImpVol, Euro, P below any volatility") << true << false << 100.0 << 25.0 << 0.0 << noVolatility;
+    // At S 150 the call is worth at least its forward intrinsic value of about 40.
+    QTest::newRow("ImpVol, Euro, P below intrinsic value") << true << false << 150.0 << 25.0 << 10.0
+                                                           << noVolatility;
     QTest::newRow("ImpVol, Euro, P above the underlying") << true << false << 100.0 << 25.0 << 500.0
                                                           << noVolatility;
     QTest::newRow("ImpVol, Euro, S 0") << true << false << 0.0 << 25.0 << 3.0 << underlying;
-    QTest::newRow("ImpVol, Amer, P below any volatility") << true << true << 100.0 << 25.0 << 0.0 << noVolatility;
+    QTest::newRow("ImpVol, Amer, P below intrinsic value") << true << true << 150.0 << 25.0 << 10.0
+                                                           << noVolatility;
 }
 
 void WindowTest::failedEvaluationShowsMessageAndKeepsInputs()
