@@ -1,5 +1,6 @@
 #include "greekseries.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "binomialcrr.h"
@@ -39,18 +40,26 @@ std::vector<double> ExtractGreekSeries(std::string greekName,
     return values;
 }
 
-GreekCurve ExtractGreekCurve(const std::string &greekName,
-                             const std::vector<std::pair<double, _greeks_t> > &series)
+std::vector<double> UnderlyingPrices(const std::vector<std::pair<double, _greeks_t> > &series)
 {
-    const std::vector<double> values = ExtractGreekSeries(greekName, series);
-    GreekCurve curve;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!std::isfinite(values[i]))
+    std::vector<double> prices;
+    prices.reserve(series.size());
+    for (const auto &entry : series)
+        prices.push_back(entry.first);
+    return prices;
+}
+
+CurvePoints FinitePoints(const std::vector<double> &x, const std::vector<double> &y)
+{
+    CurvePoints points;
+    const std::size_t count = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(y[i]))
             continue;
-        curve.x.push_back(series[i].first);
-        curve.y.push_back(values[i]);
+        points.x.push_back(x[i]);
+        points.y.push_back(y[i]);
     }
-    return curve;
+    return points;
 }
 
 std::vector<std::pair<_argument_t, _greeks_t> > SweepUnderlying(_argument_t args)

@@ -60,9 +60,15 @@ TEST(ExtractGreekSeries, NamesAreTheComboItemsInOrder)
     EXPECT_EQ(names, (std::vector<std::string>{"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"}));
 }
 
+TEST(UnderlyingPrices, ListsThePricesInOrder)
+{
+    EXPECT_EQ(UnderlyingPrices(DistinctSeries(3)), (std::vector<double>{90, 91, 92}));
+    EXPECT_TRUE(UnderlyingPrices(Series()).empty());
+}
+
 // A NaN or infinite total must not reach the curve that would draw it, and
 // must not take any point away from the other Greeks.
-TEST(ExtractGreekCurve, LeavesNonFiniteValuesOutOfThatCurveOnly)
+TEST(FinitePoints, LeavesNonFiniteValuesOutOfThatCurveOnly)
 {
     Series series = DistinctSeries(5);
     series[1].second.delta = std::numeric_limits<double>::quiet_NaN();
@@ -81,10 +87,11 @@ TEST(ExtractGreekCurve, LeavesNonFiniteValuesOutOfThatCurveOnly)
         {"Gamma", {90, 91, 92, 93, 94}, {30, 31, 32, 33, 34}},
         {"Unknown", {}, {}},
     };
+    const std::vector<double> x = UnderlyingPrices(series);
     for (const Case &c : cases) {
-        const GreekCurve curve = ExtractGreekCurve(c.name, series);
-        EXPECT_EQ(curve.x, c.x) << c.name;
-        EXPECT_EQ(curve.y, c.y) << c.name;
+        const CurvePoints points = FinitePoints(x, ExtractGreekSeries(c.name, series));
+        EXPECT_EQ(points.x, c.x) << c.name;
+        EXPECT_EQ(points.y, c.y) << c.name;
     }
 }
 
