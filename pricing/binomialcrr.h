@@ -10,7 +10,8 @@ public:
     CBinomialCRR() : CModel(kKindBinomial) {}
 
     void Evaluate(const _argument_t &args, _greeks_t &result) const override;
-    // One tree: price, delta, gamma and theta per year. Returns 0, 107 or 200.
+    // One tree: price, delta, gamma and theta per year. Returns 0, 107 or 200,
+    // and stores the same code in errorCode.
     int Calculate(const _argument_t &args, _greeks_t &result) const override;
     int ImpliedVolatility(const _argument_t &args, _greeks_t &result) const override;
 

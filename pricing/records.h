@@ -53,7 +53,7 @@ enum VelmoraErrorCode : std::int32_t {
     kErrorSkipRhoVega = 109,  // also a portfolio total with a failed element
     kErrorKind = 120,
     kErrorImpliedVol = 150,
-    kErrorNoMemory = 200,     // return value only: the tree found no node storage
+    kErrorNoMemory = 200,     // the tree found no node storage
 };
 
 #endif
