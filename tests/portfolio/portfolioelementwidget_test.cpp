@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+#include <iterator>
 
 #include "portfolioelement.h"
 #include "portfolioelementwidget.h"
