@@ -1,5 +1,7 @@
 #include "velmoraadmin.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,13 +9,17 @@
 #include <QLatin1String>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "binomialcrr.h"
+#include "greekseries.h"
 #include "inputsetup.h"
 #include "model.h"
+#include "plotwidget.h"
+#include "portfolioelementwidget.h"
 #include "resultdisplay.h"
 #include "widgetstyle.h"
 
@@ -27,6 +33,10 @@ const double kRateMaximumPercent = 100.0;
 const int kMaximumSteps = 1000;
 const int kResultPrecision = 4;
 const int kButtonPointSize = 12;
+const int kPlotMinimumWidth = 1000;
+const int kPlotMinimumHeight = 500;
+const int kFirstGreekIndex = 0;   // "Price"
+const int kSecondGreekIndex = 1;  // "Delta"
 
 const QColor kCalculatingColor(0xff, 0xff, 0x00);
 const QColor kIdleColor(0xc0, 0xc0, 0xc0);
@@ -94,6 +104,7 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     CreateEvaluateButtons();
     CreatePortfolioHeader();
     CreatePortfolioControls();
+    CreatePlotControls();
 
     setWindowTitle(QString::fromStdString(titleText));
     UpdateCalcTypeButtons();
@@ -101,6 +112,10 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     UpdateCallPutButtons();
     UpdateInputValues();
     UpdateInputControls();
+    // Before the plot exists: setting the box programmatically emits no
+    // clicked(), so PlotDisplayFlagClicked cannot reach a missing plot.
+    UpdatePlotControls();
+    CreatePlotWidget();
 }
 
 VelmoraAdmin::~VelmoraAdmin() = default;
@@ -119,6 +134,7 @@ void VelmoraAdmin::SetDefaultValues()
     initialVolPercent = 30.0;
     initialTargetPrice = 1.0;
     initialSteps = 20;
+    plotDisplayFlag = true;
 }
 
 void VelmoraAdmin::CreateCalcTypeButtons()
@@ -280,6 +296,41 @@ void VelmoraAdmin::CreatePortfolioControls()
     portfolioRowsLayout = Named(new QVBoxLayout, "portfolioRowsLayout");
     portfolioRowsLayout->setAlignment(Qt::AlignLeft);
     mainLayout->addLayout(portfolioRowsLayout, 0);
+}
+
+void VelmoraAdmin::CreatePlotControls()
+{
+    plotControlsLayout = Named(new QHBoxLayout, "plotControlsLayout");
+    showPlotCheckBox = Named(new QCheckBox("Show Plot"), "showPlotCheckBox");
+    plot1GreekComboBox = Named(new QComboBox, "plot1GreekComboBox");
+    plot2GreekComboBox = Named(new QComboBox, "plot2GreekComboBox");
+    plotControlsLayout->setAlignment(Qt::AlignLeft);
+    QStringList greekNames;
+    for (const char *name : kGreekNames) {
+        greekNames << QLatin1String(name);
+    }
+    plot1GreekComboBox->addItems(greekNames);
+    plot2GreekComboBox->addItems(greekNames);
+    plot1GreekComboBox->setCurrentIndex(kFirstGreekIndex);
+    plot2GreekComboBox->setCurrentIndex(kSecondGreekIndex);
+    plotControlsLayout->addWidget(showPlotCheckBox);
+    plotControlsLayout->addWidget(plot1GreekComboBox);
+    plotControlsLayout->addWidget(plot2GreekComboBox);
+    mainLayout->addLayout(plotControlsLayout, 0);
+    // Connected after the indexes are set, so building the row draws nothing.
+    connect(showPlotCheckBox, SIGNAL(clicked()), this, SLOT(PlotDisplayFlagClicked()));
+    connect(plot1GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
+            this, SLOT(Plot1GreekIndexChanged(const QString &)));
+    connect(plot2GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
+            this, SLOT(Plot2GreekIndexChanged(const QString &)));
+}
+
+void VelmoraAdmin::CreatePlotWidget()
+{
+    plotWidget = Named(new PlotWidget, "plotWidget");
+    plotWidget->setMinimumWidth(kPlotMinimumWidth);
+    plotWidget->setMinimumHeight(kPlotMinimumHeight);
+    mainLayout->addWidget(plotWidget, 0);
 }
 
 void VelmoraAdmin::UpdateInputValues()
@@ -464,23 +515,85 @@ void VelmoraAdmin::QuitButtonClicked()
     std::exit(0);
 }
 
-// The portfolio and the plots give the slots below their behaviour.
-
-void VelmoraAdmin::AddToPortfolioClicked() {}
-
-std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_argument_t)
+void VelmoraAdmin::AddToPortfolioClicked()
 {
-    return {};
+    _portfolio_element_t *element = portfolio.AddElement(ReadArguments());
+    PortfolioElementWidget *row = new PortfolioElementWidget(element);
+    portfolioRowsLayout->addWidget(row, 0);
+    if (plotDisplayFlag) {
+        ReplotCalculatedGreeks();
+    }
+    connect(row, SIGNAL(RePlotSignal()), this, SLOT(ReplotCalculatedGreeks()));
+    connect(row, SIGNAL(RemoveWidgetSignal(PortfolioElementWidget*)),
+            this, SLOT(RemoveFromPortfolio(PortfolioElementWidget*)));
 }
 
-void VelmoraAdmin::ReplotCalculatedGreeks() {}
+// Runs inside the row's own "X" click, so the row cannot be deleted here: it
+// leaves the layout, loses its record and its connections at once and is
+// destroyed when control is back in the event loop. Any signal it still
+// sends until then finds no record and no receiver here.
+void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
+{
+    if (!pew || !pew->element) {
+        return;
+    }
+    _portfolio_element_t *element = pew->element;
+    portfolioRowsLayout->removeWidget(pew);
+    pew->element = nullptr;
+    disconnect(pew, nullptr, this, nullptr);
+    pew->hide();
+    pew->deleteLater();
+    portfolio.RemoveElement(element);
+    delete element;
+    ReplotCalculatedGreeks();
+}
 
-void VelmoraAdmin::UpdatePlotControls() {}
+std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_argument_t args)
+{
+    return SweepUnderlying(args);
+}
 
-void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *) {}
+void VelmoraAdmin::ReplotCalculatedGreeks()
+{
+    portfolioDataSeries = portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+    const std::string firstGreek = plot1GreekComboBox->currentText().toStdString();
+    const std::string secondGreek = plot2GreekComboBox->currentText().toStdString();
+    if (!plotDisplayFlag || portfolioDataSeries.empty()) {
+        return;
+    }
+    const std::vector<double> x = UnderlyingPrices(portfolioDataSeries);
+    const CurvePoints first = FinitePoints(x, ExtractGreekSeries(firstGreek, portfolioDataSeries));
+    const CurvePoints second = FinitePoints(x, ExtractGreekSeries(secondGreek, portfolioDataSeries));
+    plotWidget->UpdatePlot1(first.x, first.y, firstGreek);
+    plotWidget->UpdatePlot2(second.x, second.y, secondGreek);
+}
 
-void VelmoraAdmin::PlotDisplayFlagClicked() {}
+std::vector<double> VelmoraAdmin::ExtractGreekSeries(std::string greekName,
+                                                     const std::vector<std::pair<double,_greeks_t> > &series) const
+{
+    return ::ExtractGreekSeries(greekName, series);
+}
 
-void VelmoraAdmin::Plot1GreekIndexChanged(const QString &) {}
+void VelmoraAdmin::UpdatePlotControls()
+{
+    if (showPlotCheckBox->isChecked() != plotDisplayFlag) {
+        showPlotCheckBox->setChecked(plotDisplayFlag);
+    }
+}
 
-void VelmoraAdmin::Plot2GreekIndexChanged(const QString &) {}
+// Only shows or hides: checking the box again shows the curves last drawn.
+void VelmoraAdmin::PlotDisplayFlagClicked()
+{
+    plotDisplayFlag = showPlotCheckBox->isChecked();
+    plotWidget->setVisible(plotDisplayFlag);
+}
+
+void VelmoraAdmin::Plot1GreekIndexChanged(const QString &)
+{
+    ReplotCalculatedGreeks();
+}
+
+void VelmoraAdmin::Plot2GreekIndexChanged(const QString &)
+{
+    ReplotCalculatedGreeks();
+}

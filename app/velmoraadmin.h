@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "portfolio.h"
 #include "records.h"
 
+class PlotWidget;
 class PortfolioElementWidget;
+class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -19,8 +23,8 @@ class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 
-// The calculator window: toggles, inputs, results, the portfolio header and
-// the area that receives the portfolio rows.
+// The calculator window: toggles, inputs, results, the portfolio header, the
+// portfolio rows, the plot controls and the plot of the portfolio's Greeks.
 class VelmoraAdmin : public QWidget {
     Q_OBJECT
 public:
@@ -61,11 +65,15 @@ private:
     void CreateEvaluateButtons();
     void CreatePortfolioHeader();
     void CreatePortfolioControls();
+    void CreatePlotControls();
+    void CreatePlotWidget();
     void UpdateInputValues();
     void UpdateInputControls();
     _argument_t ReadArguments();
     void DisplayResults(const _greeks_t &result, char kind);
     void DisplayFailure(int errorCode);
+    std::vector<double> ExtractGreekSeries(std::string greekName,
+                                           const std::vector<std::pair<double,_greeks_t> > &series) const;
 
     std::string titleText;
     int calcType;
@@ -80,6 +88,7 @@ private:
     double initialVolPercent;
     double initialTargetPrice;
     int initialSteps;
+    CPortfolio portfolio;
     QVBoxLayout *mainLayout = nullptr;
     QGridLayout *toggleLayout = nullptr;
     QPushButton *priceButton = nullptr;
@@ -131,6 +140,13 @@ private:
     QLabel *volHeaderLabel = nullptr;
     QLabel *quantityHeaderLabel = nullptr;
     QFont headerFont;
+    PlotWidget *plotWidget = nullptr;
+    std::vector<std::pair<double,_greeks_t> > portfolioDataSeries;
+    bool plotDisplayFlag;
+    QHBoxLayout *plotControlsLayout = nullptr;
+    QCheckBox *showPlotCheckBox = nullptr;
+    QComboBox *plot1GreekComboBox = nullptr;
+    QComboBox *plot2GreekComboBox = nullptr;
 };
 
 #endif
