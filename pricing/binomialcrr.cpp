@@ -29,6 +29,9 @@ constexpr int kEvenExerciseArray = 2;
 constexpr int kOddExerciseArray = 3;
 // Powers of u are formed in blocks of this many from two calls of pow.
 constexpr int kPowerBlock = 16;
+// Below this spacing of neighbouring node prices (u - 1) the tree forms
+// every node, the worthless ones included.
+constexpr double kMinLiveRangeSpacing = 1e-12;
 
 // Bumps relative to the parameter itself.
 constexpr double kRateBumpShare = 0.01;
@@ -205,6 +208,29 @@ CTreeMemo::Tree BuildUnstableTree(const CTreeMemo::Key &key, const TreeGeometry 
     return tree;
 }
 
+// The nodes with a value at expiry; every node counts as live unless the
+// exercise values at adjacent levels are certain to keep their sign: the
+// prices of neighbouring levels must differ (u - 1) by far more than the
+// few roundings in each tabled price, and the discounted probabilities must
+// be finite so that zeros stay zeros.
+void SetLiveRange(const TreeGeometry &geometry, TreeRollBack &rollBack)
+{
+    const int expiryLevel = rollBack.expiryLevel;
+    rollBack.firstLive = 0;
+    rollBack.lastLive = expiryLevel;
+    if (!(geometry.u - 1.0 > kMinLiveRangeSpacing) || !std::isfinite(rollBack.up) || !std::isfinite(rollBack.down))
+        return;
+    const double *values = rollBack.values;
+    int first = 0;
+    while (first <= expiryLevel && values[first] == 0.0)
+        ++first;
+    int last = expiryLevel;
+    while (last >= first && values[last] == 0.0)
+        --last;
+    rollBack.firstLive = first > last ? 0 : first;
+    rollBack.lastLive = last;
+}
+
 // The fast tree: node prices never formed level by level; exercise values
 // read from the two parity tables; the vectorised backward induction.
 CTreeMemo::Tree BuildStableTree(const CTreeMemo::Key &key, const TreeGeometry &geometry, const CNodeStorage &storage)
@@ -240,6 +266,8 @@ CTreeMemo::Tree BuildStableTree(const CTreeMemo::Key &key, const TreeGeometry &g
         rollBack.exercise[0] = evenExercise;
         rollBack.exercise[1] = oddExercise;
     }
+
+    SetLiveRange(geometry, rollBack);
 
     TreeReadings readings;
     RollBackLevels(rollBack, expiryLevel - 1, kTwoStepsAfterTodayLevel);

@@ -26,9 +26,15 @@ struct KeptBlock {
 
 thread_local KeptBlock keptBlock;
 
-std::size_t RoundUpToLine(std::size_t count)
+// Whole cache lines per array, and an odd number of them: arrays a multiple
+// of 4 KiB apart make the processor mistake a load from one array for a
+// load of what was just stored to another (their addresses agree in the
+// low twelve bits), and the backward induction loads from the exercise
+// tables right after it stores the values.
+std::size_t ArrayStride(std::size_t count)
 {
-    return (count + kDoublesPerLine - 1) / kDoublesPerLine * kDoublesPerLine;
+    const std::size_t lines = (count + kDoublesPerLine - 1) / kDoublesPerLine;
+    return (lines | 1) * kDoublesPerLine;
 }
 
 AlignedNodes Allocate(std::size_t doubles)
@@ -48,7 +54,7 @@ CNodeStorage::CNodeStorage(std::size_t count)
 {
     if (count > kMaxArrayDoubles)
         return;
-    stride = RoundUpToLine(count);
+    stride = ArrayStride(count);
     const std::size_t doubles = stride * kArrays;
     if (doubles > kMaxKeptDoubles || keptBlock.lent) {
         own = Allocate(doubles);

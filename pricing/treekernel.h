@@ -12,6 +12,14 @@
 // level L and node k + 1 of level L + 2 carry the same price, so one table
 // per level parity serves every level with contiguous reads.
 //
+// Nodes outside the live range [firstLive, lastLive] are exactly 0 and
+// (American) their exercise values are not positive; a node whose two
+// successors are both outside stays 0, so the range narrows by one node at
+// its top each level and only the nodes inside are formed. A call's range
+// ends above its worthless low prices, a put's starts below its worthless
+// high ones; far out of the money, most of the tree is never touched. The
+// caller sets the range at expiry and may leave it at everything.
+//
 // Every array must hold kTreePadding doubles beyond its last node: the wide
 // versions read and write whole vectors past the end of a level.
 constexpr int kTreePadding = 16;
@@ -22,15 +30,17 @@ struct TreeRollBack {
     int expiryLevel = 0;
     double up = 0.0;    // discounted up probability
     double down = 0.0;  // discounted down probability
+    int firstLive = 0;
+    int lastLive = 0;
 };
 
 // The dispatcher picks the widest version the processor supports, once.
-void RollBackLevels(const TreeRollBack &tree, int fromLevel, int toLevel);
+void RollBackLevels(TreeRollBack &tree, int fromLevel, int toLevel);
 
 // The versions themselves, visible so that a test can hold them against
 // each other on a machine that has them.
-void RollBackLevelsPortable(const TreeRollBack &tree, int fromLevel, int toLevel);
-void RollBackLevelsAvx512(const TreeRollBack &tree, int fromLevel, int toLevel);
+void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel);
+void RollBackLevelsAvx512(TreeRollBack &tree, int fromLevel, int toLevel);
 bool ProcessorHasAvx512();
 
 #endif
