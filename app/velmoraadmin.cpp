@@ -1,6 +1,599 @@
 #include "velmoraadmin.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLatin1String>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "binomialcrr.h"
+#include "greekseries.h"
+#include "inputsetup.h"
+#include "model.h"
+#include "plotwidget.h"
+#include "portfolioelementwidget.h"
+#include "resultdisplay.h"
+#include "widgetstyle.h"
+
+namespace {
+
+const double kDaysPerYear = 365.0;
+const double kPercent = 100.0;
+const double kDefaultTolerance = 0.001;
+const double kInputMaximum = 1000000.0;
+const double kRateMaximumPercent = 100.0;
+const int kMaximumSteps = 1000;
+const int kResultPrecision = 4;
+const int kButtonPointSize = 12;
+const int kPlotMinimumWidth = 1000;
+const int kPlotMinimumHeight = 500;
+const int kFirstGreekIndex = 0;   // "Price"
+const int kSecondGreekIndex = 1;  // "Delta"
+
+const QColor kCalculatingColor(0xff, 0xff, 0x00);
+const QColor kIdleColor(0xc0, 0xc0, 0xc0);
+
+const char kSelectedText[] = "white";
+const char kSelectedBackground[] = "blue";
+const char kUnselectedText[] = "black";
+const char kUnselectedBackground[] = "lightgray";
+
+// Every widget and layout carries its member's name, so that style sheets and
+// tests can address it.
+template <typename Object>
+Object *Named(Object *object, const char *name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+QFont ButtonFont()
+{
+    return QFont("Arial", kButtonPointSize, QFont::Normal, false);
+}
+
+// The selected button of a pair reads white on blue, its partner black on gray.
+void ColourPair(bool leftSelected, QPushButton *left, QPushButton *right)
+{
+    QPushButton *selected = leftSelected ? left : right;
+    QPushButton *unselected = leftSelected ? right : left;
+    SetWidgetStyleColors(kSelectedText, kSelectedBackground, selected);
+    SetWidgetStyleColors(kUnselectedText, kUnselectedBackground, unselected);
+}
+
+void ShowRow(bool visible, QWidget *caption, QWidget *input)
+{
+    caption->setVisible(visible);
+    input->setVisible(visible);
+}
+
+// The code that explains a failed volatility search. The search replaces the
+// user's volatility by its trials, so a volatility code means a trial fell to
+// 0: the price lies below what any volatility gives.
+int SearchFailureCode(int returnedCode, const _greeks_t &result)
+{
+    const int code = result.errorCode != kErrorNone ? result.errorCode : returnedCode;
+    return code == kErrorVol ? static_cast<int>(kErrorImpliedVol) : code;
+}
+
+}  // namespace
+
 VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle("Velmora 2.2");
+    titleText = "Velmora 2.2";
+    SetDefaultValues();
+
+    mainLayout = Named(new QVBoxLayout, "mainLayout");
+    mainLayout->setAlignment(Qt::AlignTop);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    setLayout(mainLayout);
+
+    CreateCalcTypeButtons();
+    CreateOptionTypeButtons();
+    CreateInputControls();
+    CreateResultLabels();
+    CreateEvaluateButtons();
+    CreatePortfolioHeader();
+    CreatePortfolioControls();
+    CreatePlotControls();
+
+    setWindowTitle(QString::fromStdString(titleText));
+    UpdateCalcTypeButtons();
+    UpdateEuroAmerButtons();
+    UpdateCallPutButtons();
+    UpdateInputValues();
+    UpdateInputControls();
+    // Before the plot exists: setting the box programmatically emits no
+    // clicked(), so PlotDisplayFlagClicked cannot reach a missing plot.
+    UpdatePlotControls();
+    CreatePlotWidget();
+}
+
+VelmoraAdmin::~VelmoraAdmin() = default;
+
+void VelmoraAdmin::SetDefaultValues()
+{
+    calcType = 0;
+    callPut = 0;
+    euroAmer = 0;
+    skipRhoVega = 0;
+    initialUnderlying = 100.0;
+    initialStrike = 110.0;
+    initialTimeDays = 60.0;
+    initialRatePercent = 2.5;
+    initialDivRatePercent = 1.0;
+    initialVolPercent = 30.0;
+    initialTargetPrice = 1.0;
+    initialSteps = 20;
+    plotDisplayFlag = true;
+}
+
+void VelmoraAdmin::CreateCalcTypeButtons()
+{
+    priceButton = Named(new QPushButton("Price"), "priceButton");
+    impVolButton = Named(new QPushButton("ImpVol"), "impVolButton");
+    toggleLayout = Named(new QGridLayout, "toggleLayout");
+    toggleLayout->setAlignment(Qt::AlignLeft);
+    toggleLayout->addWidget(priceButton, 0, 0);
+    toggleLayout->addWidget(impVolButton, 0, 1);
+    connect(priceButton, SIGNAL(clicked()), this, SLOT(CalcPriceButtonClicked()));
+    connect(impVolButton, SIGNAL(clicked()), this, SLOT(CalcImpVolButtonClicked()));
+}
+
+void VelmoraAdmin::CreateOptionTypeButtons()
+{
+    callButton = Named(new QPushButton("Call"), "callButton");
+    putButton = Named(new QPushButton("Put"), "putButton");
+    euroButton = Named(new QPushButton("Euro"), "euroButton");
+    amerButton = Named(new QPushButton("Amer"), "amerButton");
+    toggleLayout->addWidget(callButton, 1, 0);
+    toggleLayout->addWidget(putButton, 1, 1);
+    toggleLayout->addWidget(euroButton, 2, 0);
+    toggleLayout->addWidget(amerButton, 2, 1);
+    mainLayout->addLayout(toggleLayout, 0);
+    connect(callButton, SIGNAL(clicked()), this, SLOT(CallButtonClicked()));
+    connect(putButton, SIGNAL(clicked()), this, SLOT(PutButtonClicked()));
+    connect(euroButton, SIGNAL(clicked()), this, SLOT(EuroButtonClicked()));
+    connect(amerButton, SIGNAL(clicked()), this, SLOT(AmerButtonClicked()));
+}
+
+void VelmoraAdmin::CreateInputControls()
+{
+    calculatorLayout = Named(new QGridLayout, "calculatorLayout");
+    calculatorLayout->setAlignment(Qt::AlignLeft);
+    calculatorLayout->setSpacing(0);
+    calculatorLayout->setContentsMargins(0, 0, 0, 0);
+
+    underlyingLabel = Named(new QLabel("S: "), "underlyingLabel");
+    strikeLabel = Named(new QLabel("X: "), "strikeLabel");
+    timeLabel = Named(new QLabel("T: "), "timeLabel");
+    volLabel = Named(new QLabel("V: "), "volLabel");
+    rateLabel = Named(new QLabel("R: "), "rateLabel");
+    divRateLabel = Named(new QLabel("D: "), "divRateLabel");
+    stepsLabel = Named(new QLabel("I: "), "stepsLabel");
+    targetPriceLabel = Named(new QLabel("P: "), "targetPriceLabel");
+
+    underlyingSpinBox = Named(new QDoubleSpinBox, "underlyingSpinBox");
+    strikeSpinBox = Named(new QDoubleSpinBox, "strikeSpinBox");
+    timeSpinBox = Named(new QDoubleSpinBox, "timeSpinBox");
+    rateSpinBox = Named(new QDoubleSpinBox, "rateSpinBox");
+    divRateSpinBox = Named(new QDoubleSpinBox, "divRateSpinBox");
+    volSpinBox = Named(new QDoubleSpinBox, "volSpinBox");
+    stepsSpinBox = Named(new QSpinBox, "stepsSpinBox");
+    targetPriceSpinBox = Named(new QDoubleSpinBox, "targetPriceSpinBox");
+
+    SetupDoubleSpinBox(underlyingSpinBox, 0.0, kInputMaximum, 0.1, 2);
+    SetupDoubleSpinBox(strikeSpinBox, 0.0, kInputMaximum, 0.5, 1);
+    SetupDoubleSpinBox(timeSpinBox, 0.0, kInputMaximum, 1.0, 1);
+    SetupDoubleSpinBox(rateSpinBox, 0.0, kRateMaximumPercent, 0.1, 1);
+    SetupDoubleSpinBox(divRateSpinBox, 0.0, kInputMaximum, 0.1, 1);
+    SetupDoubleSpinBox(volSpinBox, 0.0, kInputMaximum, 0.01, 3);
+    SetupDoubleSpinBox(targetPriceSpinBox, 0.0, kInputMaximum, 0.1, 4);
+    SetupIntSpinBox(stepsSpinBox, 1, kMaximumSteps, 1);
+
+    const std::pair<QLabel *, QWidget *> rows[] = {
+        {underlyingLabel, underlyingSpinBox}, {strikeLabel, strikeSpinBox},
+        {timeLabel, timeSpinBox},             {rateLabel, rateSpinBox},
+        {divRateLabel, divRateSpinBox},       {volLabel, volSpinBox},
+        {targetPriceLabel, targetPriceSpinBox}, {stepsLabel, stepsSpinBox},
+    };
+    int row = 0;
+    for (const auto &captionAndInput : rows) {
+        calculatorLayout->addWidget(captionAndInput.first, row, 0);
+        calculatorLayout->addWidget(captionAndInput.second, row, 1);
+        ++row;
+    }
+    mainLayout->addLayout(calculatorLayout, 0);
+}
+
+void VelmoraAdmin::CreateResultLabels()
+{
+    priceCaptionLabel = Named(new QLabel("Price: "), "priceCaptionLabel");
+    deltaCaptionLabel = Named(new QLabel("Delta: "), "deltaCaptionLabel");
+    gammaCaptionLabel = Named(new QLabel("Gamma: "), "gammaCaptionLabel");
+    rhoCaptionLabel = Named(new QLabel("Rho: "), "rhoCaptionLabel");
+    thetaCaptionLabel = Named(new QLabel("Theta: "), "thetaCaptionLabel");
+    vegaCaptionLabel = Named(new QLabel("Vega: "), "vegaCaptionLabel");
+    priceValueLabel = Named(new QLabel, "priceValueLabel");
+    deltaValueLabel = Named(new QLabel, "deltaValueLabel");
+    gammaValueLabel = Named(new QLabel, "gammaValueLabel");
+    rhoValueLabel = Named(new QLabel, "rhoValueLabel");
+    thetaValueLabel = Named(new QLabel, "thetaValueLabel");
+    vegaValueLabel = Named(new QLabel, "vegaValueLabel");
+
+    // The price result spans two rows so that the Greeks line up with T to P.
+    calculatorLayout->addWidget(priceCaptionLabel, 0, 2, 2, 1);
+    calculatorLayout->addWidget(priceValueLabel, 0, 3, 2, 1);
+    const std::pair<QLabel *, QLabel *> greekRows[] = {
+        {deltaCaptionLabel, deltaValueLabel}, {gammaCaptionLabel, gammaValueLabel},
+        {rhoCaptionLabel, rhoValueLabel},     {thetaCaptionLabel, thetaValueLabel},
+        {vegaCaptionLabel, vegaValueLabel},
+    };
+    int row = 2;
+    for (const auto &captionAndValue : greekRows) {
+        calculatorLayout->addWidget(captionAndValue.first, row, 2);
+        calculatorLayout->addWidget(captionAndValue.second, row, 3);
+        ++row;
+    }
+}
+
+void VelmoraAdmin::CreateEvaluateButtons()
+{
+    evaluateButton = Named(new QPushButton("Evaluate"), "evaluateButton");
+    quitButton = Named(new QPushButton("Quit"), "quitButton");
+    evaluateButton->setFont(ButtonFont());
+    quitButton->setFont(ButtonFont());
+    calculatorLayout->addWidget(evaluateButton, 8, 0, 1, 2);
+    calculatorLayout->addWidget(quitButton, 8, 2);
+    connect(evaluateButton, SIGNAL(clicked()), this, SLOT(EvaluateButtonClicked()));
+    connect(this, SIGNAL(UpdateEvaluateControlSignal(bool)), this, SLOT(UpdateEvaluateControlStatus(bool)));
+    connect(quitButton, SIGNAL(clicked()), this, SLOT(QuitButtonClicked()));
+}
+
+void VelmoraAdmin::CreatePortfolioHeader()
+{
+    headerFont = QFont("Arial", kButtonPointSize, QFont::Normal, false);
+    portfolioHeaderLayout = Named(new QHBoxLayout, "portfolioHeaderLayout");
+    portfolioHeaderLayout->setAlignment(Qt::AlignLeft);
+
+    callPutHeaderLabel = Named(new QLabel("C/P"), "callPutHeaderLabel");
+    euroAmerHeaderLabel = Named(new QLabel("E/A"), "euroAmerHeaderLabel");
+    strikeHeaderLabel = Named(new QLabel("Strike"), "strikeHeaderLabel");
+    timeHeaderLabel = Named(new QLabel("Time"), "timeHeaderLabel");
+    rateHeaderLabel = Named(new QLabel("Rate"), "rateHeaderLabel");
+    divRateHeaderLabel = Named(new QLabel("DivRate"), "divRateHeaderLabel");
+    volHeaderLabel = Named(new QLabel("Vol"), "volHeaderLabel");
+    quantityHeaderLabel = Named(new QLabel("Quant"), "quantityHeaderLabel");
+
+    // The widths are those of the columns of a portfolio row.
+    const std::pair<QLabel *, int> columns[] = {
+        {callPutHeaderLabel, 30}, {euroAmerHeaderLabel, 30}, {strikeHeaderLabel, 80},
+        {timeHeaderLabel, 60},    {rateHeaderLabel, 50},     {divRateHeaderLabel, 50},
+        {volHeaderLabel, 60},     {quantityHeaderLabel, 50},
+    };
+    for (const auto &labelAndWidth : columns) {
+        SetupFramedLabel(labelAndWidth.first, labelAndWidth.second, headerFont, Qt::AlignCenter);
+        portfolioHeaderLayout->addWidget(labelAndWidth.first, 0);
+    }
+    mainLayout->addLayout(portfolioHeaderLayout, 0);
+}
+
+void VelmoraAdmin::CreatePortfolioControls()
+{
+    addToPortfolioButton = Named(new QPushButton("AddToPortfolio"), "addToPortfolioButton");
+    addToPortfolioButton->setFont(ButtonFont());
+    calculatorLayout->addWidget(addToPortfolioButton, 9, 0, 1, 3);
+    connect(addToPortfolioButton, SIGNAL(clicked()), this, SLOT(AddToPortfolioClicked()));
+    portfolioRowsLayout = Named(new QVBoxLayout, "portfolioRowsLayout");
+    portfolioRowsLayout->setAlignment(Qt::AlignLeft);
+    mainLayout->addLayout(portfolioRowsLayout, 0);
+}
+
+void VelmoraAdmin::CreatePlotControls()
+{
+    plotControlsLayout = Named(new QHBoxLayout, "plotControlsLayout");
+    showPlotCheckBox = Named(new QCheckBox("Show Plot"), "showPlotCheckBox");
+    plot1GreekComboBox = Named(new QComboBox, "plot1GreekComboBox");
+    plot2GreekComboBox = Named(new QComboBox, "plot2GreekComboBox");
+    plotControlsLayout->setAlignment(Qt::AlignLeft);
+    QStringList greekNames;
+    for (const char *name : kGreekNames) {
+        greekNames << QLatin1String(name);
+    }
+    plot1GreekComboBox->addItems(greekNames);
+    plot2GreekComboBox->addItems(greekNames);
+    plot1GreekComboBox->setCurrentIndex(kFirstGreekIndex);
+    plot2GreekComboBox->setCurrentIndex(kSecondGreekIndex);
+    plotControlsLayout->addWidget(showPlotCheckBox);
+    plotControlsLayout->addWidget(plot1GreekComboBox);
+    plotControlsLayout->addWidget(plot2GreekComboBox);
+    mainLayout->addLayout(plotControlsLayout, 0);
+    // Connected after the indexes are set, so building the row draws nothing.
+    connect(showPlotCheckBox, SIGNAL(clicked()), this, SLOT(PlotDisplayFlagClicked()));
+    connect(plot1GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
+            this, SLOT(Plot1GreekIndexChanged(const QString &)));
+    connect(plot2GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
+            this, SLOT(Plot2GreekIndexChanged(const QString &)));
+}
+
+void VelmoraAdmin::CreatePlotWidget()
+{
+    plotWidget = Named(new PlotWidget, "plotWidget");
+    plotWidget->setMinimumWidth(kPlotMinimumWidth);
+    plotWidget->setMinimumHeight(kPlotMinimumHeight);
+    mainLayout->addWidget(plotWidget, 0);
+}
+
+void VelmoraAdmin::UpdateInputValues()
+{
+    underlyingSpinBox->setValue(initialUnderlying);
+    strikeSpinBox->setValue(initialStrike);
+    timeSpinBox->setValue(initialTimeDays);
+    rateSpinBox->setValue(initialRatePercent);
+    divRateSpinBox->setValue(initialDivRatePercent);
+    volSpinBox->setValue(initialVolPercent);
+    targetPriceSpinBox->setValue(initialTargetPrice);
+    stepsSpinBox->setValue(initialSteps);
+}
+
+void VelmoraAdmin::CalcPriceButtonClicked()
+{
+    calcType = 0;
+    UpdateCalcTypeButtons();
+    UpdateInputControls();
+}
+
+void VelmoraAdmin::CalcImpVolButtonClicked()
+{
+    calcType = 1;
+    UpdateCalcTypeButtons();
+    UpdateInputControls();
+}
+
+void VelmoraAdmin::CallButtonClicked()
+{
+    callPut = 0;
+    UpdateCallPutButtons();
+}
+
+void VelmoraAdmin::PutButtonClicked()
+{
+    callPut = 1;
+    UpdateCallPutButtons();
+}
+
+void VelmoraAdmin::EuroButtonClicked()
+{
+    euroAmer = 0;
+    UpdateEuroAmerButtons();
+    UpdateInputControls();
+}
+
+void VelmoraAdmin::AmerButtonClicked()
+{
+    euroAmer = 1;
+    UpdateEuroAmerButtons();
+    UpdateInputControls();
+}
+
+void VelmoraAdmin::UpdateCalcTypeButtons()
+{
+    ColourPair(calcType == 0, priceButton, impVolButton);
+}
+
+void VelmoraAdmin::UpdateCallPutButtons()
+{
+    ColourPair(callPut == 0, callButton, putButton);
+}
+
+void VelmoraAdmin::UpdateEuroAmerButtons()
+{
+    ColourPair(euroAmer == 0, euroButton, amerButton);
+}
+
+void VelmoraAdmin::UpdateInputControls()
+{
+    // The step count matters only to the tree, which only American options use.
+    ShowRow(euroAmer != 0, stepsLabel, stepsSpinBox);
+    if (calcType == 0) {
+        ShowRow(true, volLabel, volSpinBox);
+        ShowRow(false, targetPriceLabel, targetPriceSpinBox);
+        priceCaptionLabel->setText("Price: ");
+    } else if (calcType == 1) {
+        ShowRow(false, volLabel, volSpinBox);
+        ShowRow(true, targetPriceLabel, targetPriceSpinBox);
+        priceCaptionLabel->setText("ImpVol: ");
+    }
+}
+
+void VelmoraAdmin::UpdateEvaluateControlStatus(bool calculatingFlag)
+{
+    SetWidgetColor(calculatingFlag ? kCalculatingColor : kIdleColor, evaluateButton);
+}
+
+_argument_t VelmoraAdmin::ReadArguments()
+{
+    // Hidden inputs are read too; the models ignore what they do not need.
+    _argument_t args{};
+    args.callPut = callPut;
+    args.euroAmer = euroAmer;
+    args.skipRhoVega = skipRhoVega;
+    args.steps = stepsSpinBox->value();
+    args.underlying = underlyingSpinBox->value();
+    args.strike = strikeSpinBox->value();
+    args.time = timeSpinBox->value() / kDaysPerYear;
+    args.rate = rateSpinBox->value() / kPercent;
+    args.divRate = divRateSpinBox->value() / kPercent;
+    args.vol = volSpinBox->value() / kPercent;
+    args.targetPrice = targetPriceSpinBox->value();
+    args.tolerance = kDefaultTolerance;
+    return args;
+}
+
+void VelmoraAdmin::EvaluateButtonClicked()
+{
+    _argument_t args = ReadArguments();
+    CBinomialCRR model;
+    _greeks_t result{};
+    emit UpdateEvaluateControlSignal(true);
+    if (calcType == 0) {
+        // The American branch of the control variate computes without checking
+        // its inputs, so the window checks them first and never shows a price
+        // made from an underlying or volatility of 0.
+        int errorCode = ValidateArguments(args, model.kind);
+        if (errorCode == kErrorNone) {
+            errorCode = model.CalculateControlVariate(args, result);
+        }
+        if (errorCode == kErrorNone) {
+            DisplayResults(result, 'p');
+            DisplayResults(result, 'g');
+        } else {
+            DisplayFailure(errorCode);
+        }
+    } else if (calcType == 1) {
+        int errorCode = model.ImpliedVolatility(args, result);
+        if (errorCode != kErrorNone) {
+            errorCode = SearchFailureCode(errorCode, result);
+        } else {
+            const _greeks_t found = result;
+            args.vol = found.impVol;
+            errorCode = model.CalculateControlVariate(args, result);
+            if (errorCode == kErrorNone) {
+                DisplayResults(found, 'i');
+                DisplayResults(result, 'g');
+            }
+        }
+        if (errorCode != kErrorNone) {
+            DisplayFailure(errorCode);
+        }
+    }
+    emit UpdateEvaluateControlSignal(false);
+}
+
+void VelmoraAdmin::DisplayResults(const _greeks_t &result, char kind)
+{
+    switch (kind) {
+    case 'p':
+        priceValueLabel->setText(FormatValue(result.price, kResultPrecision));
+        targetPriceSpinBox->setValue(result.price);
+        break;
+    case 'i':
+        priceValueLabel->setText(FormatValue(result.impVol * kPercent, kResultPrecision));
+        volSpinBox->setValue(result.impVol * kPercent);
+        break;
+    case 'g':
+        deltaValueLabel->setText(FormatValue(result.delta, kResultPrecision));
+        gammaValueLabel->setText(FormatValue(result.gamma, kResultPrecision));
+        rhoValueLabel->setText(FormatValue(result.rho, kResultPrecision));
+        thetaValueLabel->setText(FormatValue(result.theta, kResultPrecision));
+        vegaValueLabel->setText(FormatValue(result.vega, kResultPrecision));
+        break;
+    default:
+        break;
+    }
+}
+
+void VelmoraAdmin::DisplayFailure(int errorCode)
+{
+    priceValueLabel->setText(EvaluationFailureText(errorCode));
+    for (QLabel *greek : {deltaValueLabel, gammaValueLabel, rhoValueLabel, thetaValueLabel, vegaValueLabel}) {
+        greek->clear();
+    }
+}
+
+void VelmoraAdmin::QuitButtonClicked()
+{
+    std::exit(0);
+}
+
+void VelmoraAdmin::AddToPortfolioClicked()
+{
+    _portfolio_element_t *element = portfolio.AddElement(ReadArguments());
+    PortfolioElementWidget *row = new PortfolioElementWidget(element);
+    portfolioRowsLayout->addWidget(row, 0);
+    if (plotDisplayFlag) {
+        ReplotCalculatedGreeks();
+    }
+    connect(row, SIGNAL(RePlotSignal()), this, SLOT(ReplotCalculatedGreeks()));
+    connect(row, SIGNAL(RemoveWidgetSignal(PortfolioElementWidget*)),
+            this, SLOT(RemoveFromPortfolio(PortfolioElementWidget*)));
+}
+
+// Runs inside the row's own "X" click, so the row cannot be deleted here: it
+// leaves the layout, loses its record and its connections at once and is
+// destroyed when control is back in the event loop. Any signal it still
+// sends until then finds no record and no receiver here.
+void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
+{
+    if (!pew || !pew->element) {
+        return;
+    }
+    _portfolio_element_t *element = pew->element;
+    portfolioRowsLayout->removeWidget(pew);
+    pew->element = nullptr;
+    disconnect(pew, nullptr, this, nullptr);
+    pew->hide();
+    pew->deleteLater();
+    portfolio.RemoveElement(element);
+    delete element;
+    ReplotCalculatedGreeks();
+}
+
+std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_argument_t args)
+{
+    return SweepUnderlying(args);
+}
+
+void VelmoraAdmin::ReplotCalculatedGreeks()
+{
+    portfolioDataSeries = portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+    const std::string firstGreek = plot1GreekComboBox->currentText().toStdString();
+    const std::string secondGreek = plot2GreekComboBox->currentText().toStdString();
+    if (!plotDisplayFlag || portfolioDataSeries.empty()) {
+        return;
+    }
+    const std::vector<double> x = UnderlyingPrices(portfolioDataSeries);
+    const CurvePoints first = FinitePoints(x, ExtractGreekSeries(firstGreek, portfolioDataSeries));
+    const CurvePoints second = FinitePoints(x, ExtractGreekSeries(secondGreek, portfolioDataSeries));
+    plotWidget->UpdatePlot1(first.x, first.y, firstGreek);
+    plotWidget->UpdatePlot2(second.x, second.y, secondGreek);
+}
+
+std::vector<double> VelmoraAdmin::ExtractGreekSeries(std::string greekName,
+                                                     const std::vector<std::pair<double,_greeks_t> > &series) const
+{
+    return ::ExtractGreekSeries(greekName, series);
+}
+
+void VelmoraAdmin::UpdatePlotControls()
+{
+    if (showPlotCheckBox->isChecked() != plotDisplayFlag) {
+        showPlotCheckBox->setChecked(plotDisplayFlag);
+    }
+}
+
+// Only shows or hides: checking the box again shows the curves last drawn.
+void VelmoraAdmin::PlotDisplayFlagClicked()
+{
+    plotDisplayFlag = showPlotCheckBox->isChecked();
+    plotWidget->setVisible(plotDisplayFlag);
+}
+
+void VelmoraAdmin::Plot1GreekIndexChanged(const QString &)
+{
+    ReplotCalculatedGreeks();
+}
+
+void VelmoraAdmin::Plot2GreekIndexChanged(const QString &)
+{
+    ReplotCalculatedGreeks();
 }

@@ -1,12 +1,152 @@
 #ifndef VELMORA_APP_VELMORAADMIN_H
 #define VELMORA_APP_VELMORAADMIN_H
 
+#include <QFont>
+#include <QString>
 #include <QWidget>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "portfolio.h"
+#include "records.h"
+
+class PlotWidget;
+class PortfolioElementWidget;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
+
+// The calculator window: toggles, inputs, results, the portfolio header, the
+// portfolio rows, the plot controls and the plot of the portfolio's Greeks.
 class VelmoraAdmin : public QWidget {
     Q_OBJECT
 public:
     explicit VelmoraAdmin(QWidget *parent = 0);
+    ~VelmoraAdmin() override;
+
+signals:
+    void UpdateEvaluateControlSignal(bool);
+
+public slots:
+    void CalcPriceButtonClicked();
+    void CalcImpVolButtonClicked();
+    void CallButtonClicked();
+    void PutButtonClicked();
+    void EuroButtonClicked();
+    void AmerButtonClicked();
+    void UpdateCalcTypeButtons();
+    void UpdateCallPutButtons();
+    void UpdateEuroAmerButtons();
+    void UpdateEvaluateControlStatus(bool calculatingFlag);
+    void EvaluateButtonClicked();
+    void AddToPortfolioClicked();
+    std::vector<std::pair<_argument_t,_greeks_t> > CreateDataSeries(_argument_t args);
+    void ReplotCalculatedGreeks();
+    void QuitButtonClicked();
+    void UpdatePlotControls();
+    void RemoveFromPortfolio(PortfolioElementWidget *pew);
+    void PlotDisplayFlagClicked();
+    void Plot1GreekIndexChanged(const QString &valueQStr);
+    void Plot2GreekIndexChanged(const QString &valueQStr);
+
+private:
+    void SetDefaultValues();
+    void CreateCalcTypeButtons();
+    void CreateOptionTypeButtons();
+    void CreateInputControls();
+    void CreateResultLabels();
+    void CreateEvaluateButtons();
+    void CreatePortfolioHeader();
+    void CreatePortfolioControls();
+    void CreatePlotControls();
+    void CreatePlotWidget();
+    void UpdateInputValues();
+    void UpdateInputControls();
+    _argument_t ReadArguments();
+    void DisplayResults(const _greeks_t &result, char kind);
+    void DisplayFailure(int errorCode);
+    std::vector<double> ExtractGreekSeries(std::string greekName,
+                                           const std::vector<std::pair<double,_greeks_t> > &series) const;
+
+    std::string titleText;
+    int calcType;
+    int callPut;
+    int euroAmer;
+    int skipRhoVega;
+    double initialUnderlying;
+    double initialStrike;
+    double initialTimeDays;
+    double initialRatePercent;
+    double initialDivRatePercent;
+    double initialVolPercent;
+    double initialTargetPrice;
+    int initialSteps;
+    CPortfolio portfolio;
+    QVBoxLayout *mainLayout = nullptr;
+    QGridLayout *toggleLayout = nullptr;
+    QPushButton *priceButton = nullptr;
+    QPushButton *impVolButton = nullptr;
+    QPushButton *callButton = nullptr;
+    QPushButton *putButton = nullptr;
+    QPushButton *euroButton = nullptr;
+    QPushButton *amerButton = nullptr;
+    QGridLayout *calculatorLayout = nullptr;
+    QLabel *underlyingLabel = nullptr;
+    QLabel *strikeLabel = nullptr;
+    QLabel *timeLabel = nullptr;
+    QLabel *volLabel = nullptr;
+    QLabel *rateLabel = nullptr;
+    QLabel *divRateLabel = nullptr;
+    QLabel *stepsLabel = nullptr;
+    QLabel *targetPriceLabel = nullptr;
+    QDoubleSpinBox *underlyingSpinBox = nullptr;
+    QDoubleSpinBox *strikeSpinBox = nullptr;
+    QDoubleSpinBox *timeSpinBox = nullptr;
+    QDoubleSpinBox *rateSpinBox = nullptr;
+    QDoubleSpinBox *divRateSpinBox = nullptr;
+    QDoubleSpinBox *volSpinBox = nullptr;
+    QSpinBox *stepsSpinBox = nullptr;
+    QDoubleSpinBox *targetPriceSpinBox = nullptr;
+    QLabel *priceCaptionLabel = nullptr;
+    QLabel *deltaCaptionLabel = nullptr;
+    QLabel *gammaCaptionLabel = nullptr;
+    QLabel *rhoCaptionLabel = nullptr;
+    QLabel *thetaCaptionLabel = nullptr;
+    QLabel *vegaCaptionLabel = nullptr;
+    QLabel *priceValueLabel = nullptr;
+    QLabel *deltaValueLabel = nullptr;
+    QLabel *gammaValueLabel = nullptr;
+    QLabel *rhoValueLabel = nullptr;
+    QLabel *thetaValueLabel = nullptr;
+    QLabel *vegaValueLabel = nullptr;
+    QPushButton *evaluateButton = nullptr;
+    QPushButton *quitButton = nullptr;
+    QPushButton *addToPortfolioButton = nullptr;
+    QVBoxLayout *portfolioRowsLayout = nullptr;
+    QHBoxLayout *portfolioHeaderLayout = nullptr;
+    QLabel *callPutHeaderLabel = nullptr;
+    QLabel *euroAmerHeaderLabel = nullptr;
+    QLabel *strikeHeaderLabel = nullptr;
+    QLabel *timeHeaderLabel = nullptr;
+    QLabel *rateHeaderLabel = nullptr;
+    QLabel *divRateHeaderLabel = nullptr;
+    QLabel *volHeaderLabel = nullptr;
+    QLabel *quantityHeaderLabel = nullptr;
+    QFont headerFont;
+    PlotWidget *plotWidget = nullptr;
+    std::vector<std::pair<double,_greeks_t> > portfolioDataSeries;
+    bool plotDisplayFlag;
+    QHBoxLayout *plotControlsLayout = nullptr;
+    QCheckBox *showPlotCheckBox = nullptr;
+    QComboBox *plot1GreekComboBox = nullptr;
+    QComboBox *plot2GreekComboBox = nullptr;
 };
 
 #endif

@@ -1,0 +1,45 @@
+#include "resultdisplay.h"
+
+#include <QLatin1Char>
+#include <QPalette>
+#include <QWidget>
+
+#include "records.h"
+
+QString FormatValue(float value, int precision)
+{
+    return QString("%1").arg(static_cast<double>(value), 0, 'f', precision, QLatin1Char(' '));
+}
+
+QString EvaluationFailureText(int errorCode)
+{
+    switch (errorCode) {
+    case kErrorUnderlying:
+        return QStringLiteral("underlying price must be above 0");
+    case kErrorStrike:
+        return QStringLiteral("strike must not be negative");
+    case kErrorTime:
+        return QStringLiteral("time must not be negative");
+    case kErrorRate:
+        return QStringLiteral("interest rate must not be negative");
+    case kErrorDivRate:
+        return QStringLiteral("dividend rate must not be negative");
+    case kErrorVol:
+        // The tree's overflow exit shares this code with a volatility of 0.
+        return QStringLiteral("volatility must be above 0 and not too large");
+    case kErrorSteps:
+        return QStringLiteral("steps must be at least 1");
+    case kErrorImpliedVol:
+        return QStringLiteral("no volatility reproduces this price");
+    case kErrorNoMemory:
+        return QStringLiteral("not enough memory for the tree");
+    default:
+        return QStringLiteral("invalid option settings");
+    }
+}
+
+void SetWidgetColor(QColor color, QWidget *widget)
+{
+    widget->setPalette(QPalette(color));
+    widget->update();
+}

@@ -1,0 +1,21 @@
+#ifndef VELMORA_APP_RESULTDISPLAY_H
+#define VELMORA_APP_RESULTDISPLAY_H
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+// Fixed-point text of a result. The value arrives narrowed to single
+// precision, so large prices show the float's digits (12345.6789 reads
+// 12345.6787) while Greeks keep all their decimals.
+QString FormatValue(float value, int precision);
+
+// What the user reads in place of a number when the engine reports the code.
+QString EvaluationFailureText(int errorCode);
+
+// Gives the widget the palette derived from one button colour and asks for a
+// repaint at the next turn of the event loop.
+void SetWidgetColor(QColor color, QWidget *widget);
+
+#endif

@@ -1,0 +1,68 @@
+#include "plotwidget.h"
+
+#include <QPen>
+#include <QPointF>
+#include <QString>
+#include <QVBoxLayout>
+#include <QVector>
+#include <algorithm>
+#include <qwt_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_series_data.h>
+
+namespace {
+constexpr double kLegendRatioDefault = -1.0;
+constexpr int kPlotMinimumHeight = 100;
+// Width 0 is a cosmetic one-pixel line; Qt 5's colour-only pen would be 1 wide.
+constexpr double kCosmeticPenWidth = 0.0;
+}
+
+PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
+{
+    plotLayout = new QVBoxLayout;
+    plot = new QwtPlot(this);
+    plot1Curve = new QwtPlotCurve(QString("Plot1"));
+    plot2Curve = new QwtPlotCurve(QString("Plot2"));
+    legend = new QwtLegend;
+    plot1Curve->attach(plot);
+    plot2Curve->attach(plot);
+    plot->insertLegend(legend, QwtPlot::TopLegend, kLegendRatioDefault);
+    plot->setAxisTitle(QwtPlot::xBottom, QString("S"));
+    plotLayout->addWidget(plot);
+    setLayout(plotLayout);
+    plot->setMinimumHeight(kPlotMinimumHeight);
+}
+
+void PlotWidget::UpdatePlot1(const std::vector<double> &x, const std::vector<double> &y, std::string greekName)
+{
+    UpdateCurve(plot1Curve, QwtPlot::yLeft, Qt::blue, x, y, greekName);
+}
+
+void PlotWidget::UpdatePlot2(const std::vector<double> &x, const std::vector<double> &y, std::string greekName)
+{
+    // The right axis is hidden by default and stays on once the red curve has data.
+    plot->enableAxis(QwtPlot::yRight, true);
+    UpdateCurve(plot2Curve, QwtPlot::yRight, Qt::red, x, y, greekName);
+}
+
+void PlotWidget::UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QColor &color,
+                             const std::vector<double> &x, const std::vector<double> &y,
+                             const std::string &greekName)
+{
+    QwtPointSeriesData *seriesData = new QwtPointSeriesData;
+    QVector<QPointF> points;
+    const QString title = QString::fromStdString(greekName);
+    plot->setAxisTitle(yAxis, title);
+    curve->setTitle(title);
+    curve->setPen(QPen(QBrush(color), kCosmeticPenWidth, Qt::SolidLine));
+    const std::size_t pointCount = std::min(x.size(), y.size());
+    points.reserve(static_cast<int>(pointCount));
+    for (std::size_t i = 0; i < pointCount; ++i)
+        points.append(QPointF(x[i], y[i]));
+    seriesData->setSamples(points);
+    curve->setData(seriesData);
+    curve->setYAxis(yAxis);
+    curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
+    curve->attach(plot);
+    plot->replot();
+}

@@ -1,0 +1,35 @@
+#ifndef VELMORA_PLOTS_PLOTWIDGET_H
+#define VELMORA_PLOTS_PLOTWIDGET_H
+
+#include <QWidget>
+#include <qwt_plot.h>
+#include <string>
+#include <vector>
+
+class QVBoxLayout;
+class QwtLegend;
+class QwtPlotCurve;
+
+// Two Greeks against the underlying price: curve 1 in blue on the left axis,
+// curve 2 in red on the right axis, sharing the x axis "S". Every update
+// replaces a curve's whole data set and replots once.
+class PlotWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlotWidget(QWidget *parent = 0);
+
+    void UpdatePlot1(const std::vector<double> &x, const std::vector<double> &y, std::string greekName);
+    void UpdatePlot2(const std::vector<double> &x, const std::vector<double> &y, std::string greekName);
+
+private:
+    void UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QColor &color, const std::vector<double> &x,
+                     const std::vector<double> &y, const std::string &greekName);
+
+    QVBoxLayout *plotLayout;
+    QwtPlot *plot;
+    QwtPlotCurve *plot1Curve;
+    QwtPlotCurve *plot2Curve;
+    QwtLegend *legend;
+};
+
+#endif

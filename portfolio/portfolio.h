@@ -1,0 +1,39 @@
+#ifndef VELMORA_PORTFOLIO_PORTFOLIO_H
+#define VELMORA_PORTFOLIO_PORTFOLIO_H
+
+#include <utility>
+#include <vector>
+
+#include "portfolioelement.h"
+#include "records.h"
+
+// weight1 * first + weight2 * second field by field over price to vega;
+// impVol is 0 and errorCode 109 once either side carries an error.
+_greeks_t CombineGreeks(int weight1, const _greeks_t &first, int weight2, const _greeks_t &second);
+
+// The portfolio's records in the order the rows were added. The list makes
+// the records and frees those still held when it is destroyed; a record
+// taken out with RemoveElement belongs to the caller from then on.
+class CPortfolio {
+public:
+    CPortfolio() = default;
+    ~CPortfolio();
+    CPortfolio(const CPortfolio &) = delete;
+    CPortfolio &operator=(const CPortfolio &) = delete;
+
+    _portfolio_element_t *AddElement(_argument_t args);
+    // Also writes the list's length before and after to standard output.
+    void RemoveElement(_portfolio_element_t *element);
+
+    void RecalculateAt(double underlying);
+    // Quantity-weighted total of the records' current greeks; recalculates nothing.
+    _greeks_t SumGreeks() const;
+    // Totals at from + i * (to - from) / count for i below count, leaving out
+    // prices at which any record failed. The records keep the last grid price.
+    std::vector<std::pair<double, _greeks_t> > CreateGreeksSeries(double from, double to, int count);
+
+private:
+    std::vector<_portfolio_element_t *> elements;
+};
+
+#endif

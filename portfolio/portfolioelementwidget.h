@@ -1,0 +1,60 @@
+#ifndef VELMORA_PORTFOLIO_PORTFOLIOELEMENTWIDGET_H
+#define VELMORA_PORTFOLIO_PORTFOLIOELEMENTWIDGET_H
+
+#include <QWidget>
+
+struct _portfolio_element_t;
+class QDoubleSpinBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+// One editable portfolio row. Every edit is written into the record at once
+// and then announced with RePlotSignal(); "X" only asks the owner to remove
+// the row. The row neither owns nor frees its record.
+class PortfolioElementWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PortfolioElementWidget(_portfolio_element_t *element, QWidget *parent = 0);
+
+    // Read by the window to find the record of a row it removes; the window
+    // clears it so that a late signal from a dying row reaches no freed record.
+    _portfolio_element_t *element;
+
+signals:
+    void RePlotSignal();
+    void RemoveWidgetSignal(PortfolioElementWidget *pew);
+
+public slots:
+    void StrikeValueChanged(double value);
+    void TimeValueChanged(int value);
+    void QuantityValueChanged(int value);
+    void RateValueChanged(double value);
+    void DivRateValueChanged(double value);
+    void VolValueChanged(double value);
+    void RemoveButtonClicked();
+
+private:
+    void CreateControls();
+    void ConfigureControls();
+    void FillFromElement();
+    void ConnectControls();
+    // Writes one edit into the record, then asks for a replot; does nothing
+    // once the window has detached the row from its record.
+    template <typename Value>
+    void ApplyEdit(void (_portfolio_element_t::*setter)(Value), Value value);
+
+    QHBoxLayout *rowLayout;
+    QLabel *callPutLabel;
+    QLabel *euroAmerLabel;
+    QDoubleSpinBox *strikeSpinBox;
+    QSpinBox *timeSpinBox;
+    QDoubleSpinBox *rateSpinBox;
+    QDoubleSpinBox *divRateSpinBox;
+    QDoubleSpinBox *volSpinBox;
+    QSpinBox *quantitySpinBox;
+    QPushButton *removeButton;
+};
+
+#endif

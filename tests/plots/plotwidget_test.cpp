@@ -1,0 +1,181 @@
+#include <QLayout>
+#include <QPen>
+#include <QtTest>
+#include <qwt_legend.h>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_layout.h>
+
+#include "plotwidget.h"
+
+namespace {
+
+QwtPlot *PlotOf(PlotWidget &widget)
+{
+    return widget.findChild<QwtPlot *>();
+}
+
+QwtPlotCurve *CurveOf(PlotWidget &widget, int index)
+{
+    const QwtPlotItemList curves = PlotOf(widget)->itemList(QwtPlotItem::Rtti_PlotCurve);
+    return index < curves.size() ? static_cast<QwtPlotCurve *>(curves.at(index)) : nullptr;
+}
+
+QVector<QPointF> SamplesOf(const QwtPlotCurve *curve)
+{
+    QVector<QPointF> samples;
+    for (size_t i = 0; i < curve->dataSize(); ++i)
+        samples.append(curve->sample(static_cast<int>(i)));
+    return samples;
+}
+
+// With immediate painting a shown canvas repaints inside every replot
+// instead of coalescing updates, so its paint events count the replots.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+class PlotWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void constructionBuildsOnePlotWithTwoCurvesAndALegend();
+    void updatesInstallDataTitlesPensAndAxes_data();
+    void updatesInstallDataTitlesPensAndAxes();
+    void rightAxisAppearsAtTheFirstSecondUpdateAndStays();
+    void updateReplacesTheWholeDataSet();
+    void eachUpdateReplotsOnce();
+};
+
+void PlotWidgetTest::constructionBuildsOnePlotWithTwoCurvesAndALegend()
+{
+    PlotWidget widget;
+    QwtPlot *plot = PlotOf(widget);
+    QVERIFY(plot);
+    QCOMPARE(plot->parentWidget(), &widget);
+    QCOMPARE(widget.layout()->count(), 1);
+    QCOMPARE(widget.layout()->itemAt(0)->widget(), plot);
+    QCOMPARE(plot->minimumHeight(), 100);
+    QVERIFY(plot->title().isEmpty());
+    QVERIFY(!plot->autoReplot());
+
+    const QwtPlotItemList curves = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
+    QCOMPARE(curves.size(), 2);
+    QCOMPARE(curves.at(0)->title().text(), QString("Plot1"));
+    QCOMPARE(curves.at(1)->title().text(), QString("Plot2"));
+    QCOMPARE(CurveOf(widget, 0)->dataSize(), size_t(0));
+    QCOMPARE(CurveOf(widget, 1)->dataSize(), size_t(0));
+
+    QVERIFY(qobject_cast<QwtLegend *>(plot->legend()));
+    QCOMPARE(plot->plotLayout()->legendPosition(), QwtPlot::TopLegend);
+    QCOMPARE(plot->axisTitle(QwtPlot::xBottom).text(), QString("S"));
+    QVERIFY(plot->axisTitle(QwtPlot::yLeft).text().isEmpty());
+    QVERIFY(plot->axisEnabled(QwtPlot::yLeft));
+    QVERIFY(!plot->axisEnabled(QwtPlot::yRight));
+}
+
+void PlotWidgetTest::updatesInstallDataTitlesPensAndAxes_data()
+{
+    QTest::addColumn<int>("curveIndex");
+    QTest::addColumn<QString>("greekName");
+    QTest::addColumn<int>("yAxis");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("first curve") << 0 << "Gamma" << int(QwtPlot::yLeft) << QColor(0, 0, 255);
+    QTest::newRow("second curve") << 1 << "Theta" << int(QwtPlot::yRight) << QColor(255, 0, 0);
+}
+
+void PlotWidgetTest::updatesInstallDataTitlesPensAndAxes()
+{
+    QFETCH(int, curveIndex);
+    QFETCH(QString, greekName);
+    QFETCH(int, yAxis);
+    QFETCH(QColor, color);
+
+    PlotWidget widget;
+    const std::vector<double> x = {83.3, 90.0, 119.6};
+    const std::vector<double> y = {-0.5, 0.0, 2.25};
+    if (curveIndex == 0)
+        widget.UpdatePlot1(x, y, greekName.toStdString());
+    else
+        widget.UpdatePlot2(x, y, greekName.toStdString());
+
+    QwtPlot *plot = PlotOf(widget);
+    QwtPlotCurve *curve = CurveOf(widget, curveIndex);
+    QwtPlotCurve *other = CurveOf(widget, 1 - curveIndex);
+    QCOMPARE(plot->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 2);
+    QCOMPARE(SamplesOf(curve), (QVector<QPointF>{{83.3, -0.5}, {90.0, 0.0}, {119.6, 2.25}}));
+    QCOMPARE(curve->title().text(), greekName);
+    QCOMPARE(plot->axisTitle(yAxis).text(), greekName);
+    QCOMPARE(curve->yAxis(), yAxis);
+    QCOMPARE(curve->xAxis(), int(QwtPlot::xBottom));
+    QCOMPARE(curve->pen().color(), color);
+    QCOMPARE(curve->pen().widthF(), 0.0);
+    QCOMPARE(curve->pen().style(), Qt::SolidLine);
+    QCOMPARE(curve->style(), QwtPlotCurve::Lines);
+    QVERIFY(curve->testLegendAttribute(QwtPlotCurve::LegendShowLine));
+    QCOMPARE(other->dataSize(), size_t(0));
+    QCOMPARE(other->title().text(), QString(curveIndex == 0 ? "Plot2" : "Plot1"));
+}
+
+void PlotWidgetTest::rightAxisAppearsAtTheFirstSecondUpdateAndStays()
+{
+    PlotWidget widget;
+    QwtPlot *plot = PlotOf(widget);
+    widget.UpdatePlot1({1.0, 2.0}, {3.0, 4.0}, "Vega");
+    QVERIFY(!plot->axisEnabled(QwtPlot::yRight));
+    widget.UpdatePlot2({1.0, 2.0}, {3.0, 4.0}, "Vega");
+    QVERIFY(plot->axisEnabled(QwtPlot::yRight));
+    QCOMPARE(plot->axisTitle(QwtPlot::yLeft).text(), QString("Vega"));
+    QCOMPARE(plot->axisTitle(QwtPlot::yRight).text(), QString("Vega"));
+    QCOMPARE(SamplesOf(CurveOf(widget, 0)), SamplesOf(CurveOf(widget, 1)));
+
+    widget.UpdatePlot2({}, {}, "Rho");
+    QVERIFY(plot->axisEnabled(QwtPlot::yRight));
+    QCOMPARE(CurveOf(widget, 1)->dataSize(), size_t(0));
+    QCOMPARE(CurveOf(widget, 1)->title().text(), QString("Rho"));
+    QCOMPARE(plot->axisTitle(QwtPlot::yRight).text(), QString("Rho"));
+    QCOMPARE(CurveOf(widget, 1)->pen().color(), QColor(Qt::red));
+}
+
+void PlotWidgetTest::updateReplacesTheWholeDataSet()
+{
+    PlotWidget widget;
+    widget.UpdatePlot1({1.0, 2.0, 3.0}, {1.0, 4.0, 9.0}, "Price");
+    widget.UpdatePlot1({5.0}, {7.0}, "Delta");
+    QCOMPARE(SamplesOf(CurveOf(widget, 0)), QVector<QPointF>{QPointF(5.0, 7.0)});
+    QCOMPARE(CurveOf(widget, 0)->title().text(), QString("Delta"));
+    // A y list shorter than x draws only the points that have both.
+    widget.UpdatePlot1({1.0, 2.0}, {3.0}, "Delta");
+    QCOMPARE(SamplesOf(CurveOf(widget, 0)), QVector<QPointF>{QPointF(1.0, 3.0)});
+}
+
+void PlotWidgetTest::eachUpdateReplotsOnce()
+{
+    PlotWidget widget;
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QCoreApplication::processEvents();
+    QwtPlotCanvas *canvas = qobject_cast<QwtPlotCanvas *>(PlotOf(widget)->canvas());
+    QVERIFY(canvas);
+    canvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, true);
+    PaintCounter paints;
+    canvas->installEventFilter(&paints);
+    widget.UpdatePlot1({1.0, 2.0}, {3.0, 4.0}, "Price");
+    QCOMPARE(paints.count, 1);
+    widget.UpdatePlot2({1.0, 2.0}, {3.0, 4.0}, "Delta");
+    QCOMPARE(paints.count, 2);
+}
+
+QTEST_MAIN(PlotWidgetTest)
+#include "plotwidget_test.moc"

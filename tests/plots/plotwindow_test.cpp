@@ -1,0 +1,334 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <cmath>
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+#include "plotwidget.h"
+#include "portfolio.h"
+#include "portfolioelement.h"
+#include "portfolioelementwidget.h"
+#include "velmoraadmin.h"
+
+namespace {
+
+constexpr double kGridFirst = 100 / 1.2;
+constexpr double kGridLast = 119.63333333333334;
+// Parked in a record's underlying to tell whether a portfolio sweep ran since.
+constexpr double kUntouched = -1.0;
+
+template <typename Widget>
+Widget *Find(QObject &window, const char *name)
+{
+    Widget *widget = window.findChild<Widget *>(name);
+    if (!widget)
+        qFatal("no child named %s", name);
+    return widget;
+}
+
+QwtPlot *Plot(VelmoraAdmin &window)
+{
+    return window.findChild<QwtPlot *>();
+}
+
+QwtPlotCurve *Curve(VelmoraAdmin &window, int index)
+{
+    return static_cast<QwtPlotCurve *>(Plot(window)->itemList(QwtPlotItem::Rtti_PlotCurve).at(index));
+}
+
+QVector<QPointF> Samples(VelmoraAdmin &window, int index)
+{
+    const QwtPlotCurve *curve = Curve(window, index);
+    QVector<QPointF> samples;
+    for (size_t i = 0; i < curve->dataSize(); ++i)
+        samples.append(curve->sample(static_cast<int>(i)));
+    return samples;
+}
+
+QList<PortfolioElementWidget *> Rows(VelmoraAdmin &window)
+{
+    return window.findChildren<PortfolioElementWidget *>();
+}
+
+// Adds a row from the window's current inputs.
+PortfolioElementWidget *AddRow(VelmoraAdmin &window)
+{
+    QTest::mouseClick(Find<QPushButton>(window, "addToPortfolioButton"), Qt::LeftButton);
+    return Rows(window).last();
+}
+
+void ParkUnderlyings(VelmoraAdmin &window)
+{
+    for (PortfolioElementWidget *row : Rows(window))
+        row->element->args.underlying = kUntouched;
+}
+
+bool SweptSinceParked(PortfolioElementWidget *row)
+{
+    return row->element->args.underlying != kUntouched;
+}
+
+}  // namespace
+
+class PlotWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithThePlotControlsAndAnEmptyPlot();
+    void addingARowDrawsBothCurves();
+    void choosingAGreekRedrawsThatCurve_data();
+    void choosingAGreekRedrawsThatCurve();
+    void choosingTheCurrentGreekAgainDoesNothing();
+    void hidingThePlotKeepsItsCurves();
+    void addingARowWhileHiddenComputesNothing();
+    void aFailingRowEmptiesTheSeriesAndKeepsTheCurves();
+    void nonFiniteTotalsAreLeftOutOfTheirCurve();
+    void singleOptionSweepIsOfferedAsASlot();
+};
+
+void PlotWindowTest::startsWithThePlotControlsAndAnEmptyPlot()
+{
+    VelmoraAdmin window;
+    QCheckBox *showPlot = Find<QCheckBox>(window, "showPlotCheckBox");
+    QComboBox *greek1 = Find<QComboBox>(window, "plot1GreekComboBox");
+    QComboBox *greek2 = Find<QComboBox>(window, "plot2GreekComboBox");
+    QCOMPARE(showPlot->text(), QString("Show Plot"));
+    QVERIFY(showPlot->isChecked());
+    const QStringList greeks = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"};
+    for (QComboBox *box : {greek1, greek2}) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, greeks);
+        QVERIFY(!box->isEditable());
+    }
+    QCOMPARE(greek1->currentText(), QString("Price"));
+    QCOMPARE(greek2->currentText(), QString("Delta"));
+
+    QHBoxLayout *controls = Find<QHBoxLayout>(window, "plotControlsLayout");
+    QCOMPARE(controls->alignment(), Qt::Alignment(Qt::AlignLeft));
+    QCOMPARE(controls->count(), 3);
+    QCOMPARE(controls->itemAt(0)->widget(), showPlot);
+    QCOMPARE(controls->itemAt(1)->widget(), greek1);
+    QCOMPARE(controls->itemAt(2)->widget(), greek2);
+
+    PlotWidget *plotWidget = Find<PlotWidget>(window, "plotWidget");
+    QVBoxLayout *mainLayout = Find<QVBoxLayout>(window, "mainLayout");
+    QCOMPARE(mainLayout->itemAt(mainLayout->count() - 1)->widget(), plotWidget);
+    QCOMPARE(mainLayout->itemAt(mainLayout->count() - 2)->layout(), controls);
+    QCOMPARE(plotWidget->minimumSize(), QSize(1000, 500));
+    QVERIFY(!plotWidget->isHidden());
+    // Construction draws nothing.
+    QCOMPARE(Curve(window, 0)->dataSize(), size_t(0));
+    QCOMPARE(Curve(window, 0)->title().text(), QString("Plot1"));
+    QCOMPARE(Curve(window, 1)->title().text(), QString("Plot2"));
+    QVERIFY(!Plot(window)->axisEnabled(QwtPlot::yRight));
+}
+
+void PlotWindowTest::addingARowDrawsBothCurves()
+{
+    VelmoraAdmin window;
+    PortfolioElementWidget *row = AddRow(window);
+    QCOMPARE(row->element->args.underlying, kGridLast);
+
+    const QVector<QPointF> price = Samples(window, 0);
+    const QVector<QPointF> delta = Samples(window, 1);
+    QCOMPARE(price.size(), 100);
+    QCOMPARE(delta.size(), 100);
+    QCOMPARE(price.first().x(), kGridFirst);
+    QVERIFY(std::fabs(price.last().x() - kGridLast) < 1e-12);
+    for (int i = 1; i < price.size(); ++i) {
+        QCOMPARE(delta[i].x(), price[i].x());
+        QVERIFY2(price[i].y() > price[i - 1].y(), "a call gains as S rises");
+        QVERIFY(delta[i].y() > 0.0 && delta[i].y() < 1.0);
+    }
+    QCOMPARE(Curve(window, 0)->title().text(), QString("Price"));
+    QCOMPARE(Curve(window, 1)->title().text(), QString("Delta"));
+    QCOMPARE(Plot(window)->axisTitle(QwtPlot::yLeft).text(), QString("Price"));
+    QCOMPARE(Plot(window)->axisTitle(QwtPlot::yRight).text(), QString("Delta"));
+    QCOMPARE(Plot(window)->axisTitle(QwtPlot::xBottom).text(), QString("S"));
+    QVERIFY(Plot(window)->axisEnabled(QwtPlot::yRight));
+}
+
+void PlotWindowTest::choosingAGreekRedrawsThatCurve_data()
+{
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<QString>("greek");
+    QTest::newRow("gamma on the left") << 0 << "Gamma";
+    QTest::newRow("vega on the right") << 1 << "Vega";
+    QTest::newRow("price on the right") << 1 << "Price";
+    QTest::newRow("theta on the left") << 0 << "Theta";
+}
+
+void PlotWindowTest::choosingAGreekRedrawsThatCurve()
+{
+    QFETCH(int, curve);
+    QFETCH(QString, greek);
+    VelmoraAdmin window;
+    AddRow(window);
+    QComboBox *box = Find<QComboBox>(window, curve == 0 ? "plot1GreekComboBox" : "plot2GreekComboBox");
+    box->setCurrentText(greek);
+
+    QCOMPARE(Curve(window, curve)->title().text(), greek);
+    QCOMPARE(Plot(window)->axisTitle(curve == 0 ? QwtPlot::yLeft : QwtPlot::yRight).text(), greek);
+    // The curve carries the named Greek of one option at each grid price.
+    const QVector<QPointF> samples = Samples(window, curve);
+    QCOMPARE(samples.size(), 100);
+    _portfolio_element_t probe(Rows(window).first()->element->args);
+    for (int i : {0, 50, 99}) {
+        probe.SetUnderlying(samples[i].x());
+        probe.CalculateGreeks();
+        const QMap<QString, double> byName = {{"Price", probe.greeks.price}, {"Delta", probe.greeks.delta},
+                                              {"Gamma", probe.greeks.gamma}, {"Theta", probe.greeks.theta},
+                                              {"Rho", probe.greeks.rho},     {"Vega", probe.greeks.vega}};
+        QCOMPARE(samples[i].y(), byName.value(greek));
+    }
+}
+
+void PlotWindowTest::choosingTheCurrentGreekAgainDoesNothing()
+{
+    VelmoraAdmin window;
+    PortfolioElementWidget *row = AddRow(window);
+    ParkUnderlyings(window);
+    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentIndex(0);
+    Find<QComboBox>(window, "plot2GreekComboBox")->setCurrentText("Delta");
+    QVERIFY(!SweptSinceParked(row));
+    Find<QComboBox>(window, "plot2GreekComboBox")->setCurrentText("Rho");
+    QVERIFY(SweptSinceParked(row));
+}
+
+// Unchecking "Show Plot" hides the plot without a sweep; later changes sweep
+// but leave the curves as they were until the box is checked and something changes.
+void PlotWindowTest::hidingThePlotKeepsItsCurves()
+{
+    VelmoraAdmin window;
+    PortfolioElementWidget *row = AddRow(window);
+    const QVector<QPointF> shown = Samples(window, 0);
+    ParkUnderlyings(window);
+    QCheckBox *showPlot = Find<QCheckBox>(window, "showPlotCheckBox");
+    PlotWidget *plotWidget = Find<PlotWidget>(window, "plotWidget");
+
+    showPlot->click();
+    QVERIFY(!showPlot->isChecked());
+    QVERIFY(plotWidget->isHidden());
+    QVERIFY(!SweptSinceParked(row));
+
+    row->findChildren<QSpinBox *>().at(1)->setValue(3);
+    QVERIFY(SweptSinceParked(row));
+    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentText("Vega");
+    QCOMPARE(Samples(window, 0), shown);
+    QCOMPARE(Curve(window, 0)->title().text(), QString("Price"));
+
+    ParkUnderlyings(window);
+    showPlot->click();
+    QVERIFY(!plotWidget->isHidden());
+    QVERIFY(!SweptSinceParked(row));
+    QCOMPARE(Samples(window, 0), shown);
+
+    row->findChildren<QSpinBox *>().at(1)->setValue(2);
+    QCOMPARE(Curve(window, 0)->title().text(), QString("Vega"));
+    QCOMPARE(Samples(window, 0).size(), 100);
+}
+
+void PlotWindowTest::addingARowWhileHiddenComputesNothing()
+{
+    VelmoraAdmin window;
+    PortfolioElementWidget *first = AddRow(window);
+    const QVector<QPointF> shown = Samples(window, 0);
+    Find<QCheckBox>(window, "showPlotCheckBox")->click();
+    ParkUnderlyings(window);
+
+    PortfolioElementWidget *second = AddRow(window);
+    QCOMPARE(Rows(window).size(), 2);
+    QVERIFY(!SweptSinceParked(first));
+    QCOMPARE(second->element->args.underlying, 100.0);
+    QCOMPARE(Samples(window, 0), shown);
+
+    // The next edit sweeps both rows.
+    first->findChild<QDoubleSpinBox *>()->stepUp();
+    QVERIFY(SweptSinceParked(first));
+    QCOMPARE(second->element->args.underlying, kGridLast);
+}
+
+// A European row at volatility 0 fails at every price: the series is empty
+// and the curves keep what they showed.
+void PlotWindowTest::aFailingRowEmptiesTheSeriesAndKeepsTheCurves()
+{
+    VelmoraAdmin window;
+    PortfolioElementWidget *row = AddRow(window);
+    const QVector<QPointF> before = Samples(window, 0);
+    QDoubleSpinBox *vol = row->findChildren<QDoubleSpinBox *>().at(3);
+    vol->setValue(0.0);
+    QCOMPARE(row->element->args.vol, 0.0);
+    QCOMPARE(Samples(window, 0), before);
+    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentText("Gamma");
+    QCOMPARE(Curve(window, 0)->title().text(), QString("Price"));
+}
+
+// A European row at time 0 has no gamma anywhere (0/0) and, where S meets
+// the strike, no price or delta either, yet reports no error. Such totals
+// stay out of the curve that would draw them, so autoscaling keeps working.
+void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
+{
+    const double strikeOnTheGrid = 98.0;  // grid price 40 is exactly 98.0
+    VelmoraAdmin window;
+    Find<QDoubleSpinBox>(window, "timeSpinBox")->setValue(0.0);
+    AddRow(window);
+    Find<QDoubleSpinBox>(window, "strikeSpinBox")->setValue(strikeOnTheGrid);
+    AddRow(window);
+
+    CPortfolio reference;
+    for (PortfolioElementWidget *row : Rows(window))
+        reference.AddElement(row->element->args);
+    const auto series = reference.CreateGreeksSeries(kGridFirst, 120.0, 100);
+    QCOMPARE(int(series.size()), 100);
+    QVERIFY(!std::isfinite(series[40].second.price));
+    QCOMPARE(series[40].first, strikeOnTheGrid);
+
+    const QVector<QPointF> price = Samples(window, 0);
+    const QVector<QPointF> delta = Samples(window, 1);
+    QCOMPARE(price.size(), 99);
+    QCOMPARE(delta.size(), 99);
+    for (int i = 0; i < 99; ++i) {
+        const int entry = i < 40 ? i : i + 1;
+        QCOMPARE(price[i], QPointF(series[entry].first, series[entry].second.price));
+        QCOMPARE(delta[i], QPointF(series[entry].first, series[entry].second.delta));
+    }
+    for (QwtPlot::Axis axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+        QVERIFY(std::isfinite(Plot(window)->axisScaleDiv(axis).lowerBound()));
+        QVERIFY(std::isfinite(Plot(window)->axisScaleDiv(axis).upperBound()));
+    }
+
+    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentText("Gamma");
+    QCOMPARE(Curve(window, 0)->dataSize(), size_t(0));
+    QCOMPARE(Curve(window, 0)->title().text(), QString("Gamma"));
+    QCOMPARE(Samples(window, 1), delta);
+}
+
+void PlotWindowTest::singleOptionSweepIsOfferedAsASlot()
+{
+    VelmoraAdmin window;
+    _argument_t args;
+    args.underlying = 100.0;
+    args.strike = 100.0;
+    args.time = 0.5;
+    args.rate = 0.02;
+    args.vol = 0.2;
+    args.steps = 10;
+    using OptionSeries = std::vector<std::pair<_argument_t, _greeks_t> >;
+    OptionSeries series;
+    QVERIFY(QMetaObject::invokeMethod(&window, "CreateDataSeries",
+                                      QReturnArgument<OptionSeries>("std::vector<std::pair<_argument_t,_greeks_t> >", series),
+                                      Q_ARG(_argument_t, args)));
+    QCOMPARE(int(series.size()), 100);
+    QCOMPARE(series.front().first.underlying, kGridFirst);
+    QVERIFY(series.front().second.price > 0.0);
+}
+
+QTEST_MAIN(PlotWindowTest)
+#include "plotwindow_test.moc"
