@@ -58,20 +58,22 @@ std::int32_t OneMoreStep(std::int32_t steps)
     return steps < std::numeric_limits<std::int32_t>::max() ? steps + 1 : steps;
 }
 
-// u^0 to u^expiryLevel into powers. Each power is the product of two powers
-// from pow, u^(16i) and u^r, so that a table of a thousand costs some eighty
-// calls of pow while every entry stays within two roundings of pow's own.
+// u^0 to u^expiryLevel into powers. Every sixteenth power comes from pow,
+// the ones between from it times u^1 to u^15, formed by repeated
+// multiplication: each entry is within a few roundings of pow's own, and a
+// table of a thousand costs some sixty calls of pow instead of a thousand.
 // The highest power comes from pow directly: pow reports an overflow only
 // through the error indicator, and every lower power is finite when it is.
+// No power above u^expiryLevel is formed: it might overflow where the
+// tree's own powers do not.
 void FillPowers(double u, int expiryLevel, double *powers)
 {
-    // No power above u^expiryLevel is formed: it might overflow where the
-    // tree's own powers do not.
     double low[kPowerBlock];
-    for (int r = 0; r < std::min(kPowerBlock, expiryLevel); ++r)
-        low[r] = std::pow(u, r);
+    low[0] = 1.0;
+    for (int r = 1; r < std::min(kPowerBlock, expiryLevel); ++r)
+        low[r] = low[r - 1] * u;
     for (int block = 0; block * kPowerBlock < expiryLevel; ++block) {
-        const double high = std::pow(u, block * kPowerBlock);
+        const double high = block == 0 ? 1.0 : std::pow(u, block * kPowerBlock);
         const int end = std::min(kPowerBlock, expiryLevel - block * kPowerBlock);
         for (int r = 0; r < end; ++r)
             powers[block * kPowerBlock + r] = high * low[r];
@@ -80,14 +82,18 @@ void FillPowers(double u, int expiryLevel, double *powers)
 }
 
 // sign*(S*u^j - X) for the nodes j = top, top - 2, ..., -top of one level
-// parity, highest price first; a negative power is formed as 1/u^-j.
+// parity, highest price first; a negative power is formed as 1/u^-j. Two
+// loops, one per sign of j, so that each vectorises.
 void FillExercise(const CTreeMemo::Key &key, const double *powers, int top, double *exercise)
 {
     const double sign = key.callPut == 0 ? 1.0 : -1.0;
-    for (int i = 0, j = top; j >= -top; ++i, j -= 2) {
-        const double power = j >= 0 ? powers[j] : 1.0 / powers[-j];
-        exercise[i] = sign * (key.underlying * power - key.strike);
-    }
+    const double s = key.underlying;
+    const double strike = key.strike;
+    const int nonNegative = top / 2 + 1;  // j = top down to top % 2
+    for (int i = 0; i < nonNegative; ++i)
+        exercise[i] = sign * (s * powers[top - 2 * i] - strike);
+    for (int i = nonNegative; i <= top; ++i)
+        exercise[i] = sign * (s * (1.0 / powers[2 * i - top]) - strike);
 }
 
 CTreeMemo::Key TreeKey(const _argument_t &args)
