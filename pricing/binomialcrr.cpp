@@ -179,7 +179,10 @@ CTreeMemo::Tree BuildUnstableTree(const CTreeMemo::Key &key, const TreeGeometry 
         const double payoff = sign * (price[k] - key.strike);
         value[k] = payoff > 0.0 ? payoff : 0.0;
     }
-    if (errno != 0) {
+    // An infinite highest node (u itself infinite, or S times a finite power
+    // beyond the largest double) leaves the indicator clear but would carry
+    // NaN into every Greek.
+    if (errno != 0 || std::isinf(price[0])) {
         tree.code = kErrorVol;
         return tree;
     }
@@ -251,7 +254,7 @@ CTreeMemo::Tree BuildStableTree(const CTreeMemo::Key &key, const TreeGeometry &g
 
     errno = 0;
     FillPowers(geometry.u, expiryLevel, powers);
-    if (errno != 0) {
+    if (errno != 0 || std::isinf(s * powers[expiryLevel])) {
         tree.code = kErrorVol;
         return tree;
     }

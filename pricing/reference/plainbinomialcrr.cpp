@@ -184,8 +184,12 @@ int CPlainBinomialCRR::Calculate(const _argument_t &args, _greeks_t &result) con
         const double payoff = ExercisePayoff(sign, price[k], strike);
         value[k] = payoff > 0.0 ? payoff : 0.0;
     }
-    // pow reports an overflowing power only through the error indicator.
-    if (errno != 0) {
+    // pow reports an overflowing power only through the error indicator. Two
+    // overflows leave it clear: u itself infinite (exp overflowed before the
+    // indicator was cleared, and pow of infinity is exact) and S times a finite
+    // power beyond the largest double. Both make the highest node infinite,
+    // and the tree would carry NaN into every Greek with code 0.
+    if (errno != 0 || std::isinf(price[0])) {
         result.errorCode = kErrorVol;
         return kErrorVol;
     }
