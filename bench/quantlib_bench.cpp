@@ -20,7 +20,7 @@ namespace {
 
 // QuantLib's CRR tree on the same American put: one tree per pricing, with
 // delta, gamma and theta read off the tree as ours does.
-void QuantLibCRRAmerican(benchmark::State &state)
+void QuantLibTreeAmerican(benchmark::State &state)
 {
     const _argument_t args = BenchOption(static_cast<int>(state.range(0)));
     const Date today(15, January, 2024);
@@ -41,6 +41,6 @@ void QuantLibCRRAmerican(benchmark::State &state)
         benchmark::DoNotOptimize(option.NPV());
     }
 }
-BENCHMARK(QuantLibCRRAmerican)->Arg(20)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuantLibTreeAmerican)->Arg(20)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

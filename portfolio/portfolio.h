@@ -30,10 +30,17 @@ public:
     _greeks_t SumGreeks() const;
     // Totals at from + i * (to - from) / count for i below count, leaving out
     // prices at which any record failed. The records keep the last grid price.
+    // The grid prices are spread over threads; the call returns with the
+    // whole series, the same as one thread would make it.
     std::vector<std::pair<double, _greeks_t> > CreateGreeksSeries(double from, double to, int count);
+
+    // Threads of CreateGreeksSeries; 0 (the default) means one per hardware
+    // thread.
+    void SetSweepThreads(int threads);
 
 private:
     std::vector<_portfolio_element_t *> elements;
+    int sweepThreads = 0;
 };
 
 #endif

@@ -100,9 +100,9 @@ TEST(BlackScholes, MatchesQuantLibAnalyticEngineOnGrid)
                             EXPECT_PRED2(near, ours.price, ref.price) << what;
                             EXPECT_PRED2(near, ours.delta, ref.delta) << what;
                             EXPECT_PRED2(near, ours.gamma, ref.gamma) << what;
-                            EXPECT_PRED2(near, ours.theta, ref.thetaPerDay) << what;
-                            EXPECT_PRED2(near, ours.rho, ref.rhoPerPoint) << what;
-                            EXPECT_PRED2(near, ours.vega, ref.vegaPerPoint) << what;
+                            EXPECT_PRED2(near, ours.theta, ref.theta) << what;
+                            EXPECT_PRED2(near, ours.rho, ref.rho) << what;
+                            EXPECT_PRED2(near, ours.vega, ref.vega) << what;
                         }
 }
 

@@ -527,7 +527,7 @@ void WindowTest::togglesChangeOnlyLooksAndVisibility()
 
 void WindowTest::evaluationAtStartValuesShowsClosedForm()
 {
-    const ReferenceGreeks reference = EuropeanReference(StartOption());
+    const ReferenceGreeks reference = QuantLibEuropean(StartOption());
 
     Click("evaluateButton");
 
@@ -555,7 +555,7 @@ void WindowTest::evaluationAtStartValuesShowsClosedForm()
 
 void WindowTest::impliedVolatilityRoundTrip()
 {
-    const ReferenceGreeks reference = EuropeanReference(StartOption());
+    const ReferenceGreeks reference = QuantLibEuropean(StartOption());
     Click("evaluateButton");
     const double price = Shown("priceValueLabel");
     const double targetPrice = Value("targetPriceSpinBox");
@@ -586,8 +586,8 @@ void WindowTest::americanPutEvaluation()
     _argument_t put = StartOption();
     put.callPut = 1;
     put.euroAmer = 1;
-    const ReferenceGreeks fineTree = AmericanTreeReference(put, kFineSteps);
-    const ReferenceGreeks european = EuropeanReference(put);
+    const ReferenceGreeks fineTree = QuantLibAmericanCRR(put, kFineSteps);
+    const ReferenceGreeks european = QuantLibEuropean(put);
 
     Click("putButton");
     Click("amerButton");

@@ -73,3 +73,11 @@ double QuantLibAmericanLeisenReimer(const _argument_t &args, int steps)
     option.setPricingEngine(ext::make_shared<BinomialVanillaEngine<LeisenReimer>>(market.process, steps));
     return option.NPV();
 }
+
+ReferenceGreeks QuantLibAmericanCRR(const _argument_t &args, int steps)
+{
+    const Market market = MakeMarket(args);
+    VanillaOption option(MakePayoff(args), ext::make_shared<AmericanExercise>(market.today, market.maturity));
+    option.setPricingEngine(ext::make_shared<BinomialVanillaEngine<CoxRossRubinstein>>(market.process, steps));
+    return {option.NPV(), option.delta(), option.gamma(), 0.0, 0.0, 0.0};
+}

@@ -1,0 +1,46 @@
+#ifndef VELMORA_PRICING_TREEKERNEL_H
+#define VELMORA_PRICING_TREEKERNEL_H
+
+// Internal to the engine: the backward induction of the binomial tree, the
+// loop where nearly all of an evaluation's time goes.
+//
+// values[k] holds node k of the level above the first level to form; each
+// level L from `fromLevel` down to `toLevel` replaces nodes 0 to L by
+// up*values[k] + down*values[k + 1], then (American trees) by the exercise
+// value when that is greater. The exercise value of level L node k is
+// exercise[(expiryLevel - L) & 1][k + (expiryLevel - L) / 2]: node k of
+// level L and node k + 1 of level L + 2 carry the same price, so one table
+// per level parity serves every level with contiguous reads.
+//
+// Nodes outside the live range [firstLive, lastLive] are exactly 0 and
+// (American) their exercise values are not positive; a node whose two
+// successors are both outside stays 0, so the range narrows by one node at
+// its top each level and only the nodes inside are formed. A call's range
+// ends above its worthless low prices, a put's starts below its worthless
+// high ones; far out of the money, most of the tree is never touched. The
+// caller sets the range at expiry and may leave it at everything.
+//
+// Every array must hold kTreePadding doubles beyond its last node: the wide
+// versions read and write whole vectors past the end of a level.
+constexpr int kTreePadding = 16;
+
+struct TreeRollBack {
+    double *values = nullptr;
+    const double *exercise[2] = {nullptr, nullptr};  // null for a European tree
+    int expiryLevel = 0;
+    double up = 0.0;    // discounted up probability
+    double down = 0.0;  // discounted down probability
+    int firstLive = 0;
+    int lastLive = 0;
+};
+
+// The dispatcher picks the widest version the processor supports, once.
+void RollBackLevels(TreeRollBack &tree, int fromLevel, int toLevel);
+
+// The versions themselves, visible so that a test can hold them against
+// each other on a machine that has them.
+void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel);
+void RollBackLevelsAvx512(TreeRollBack &tree, int fromLevel, int toLevel);
+bool ProcessorHasAvx512();
+
+#endif
