@@ -4,10 +4,21 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <cmath>
+
 #include "records.h"
 
 QString FormatValue(float value, int precision)
 {
+    // Gamma and theta at expiry are 0 divided by 0, and a double beyond single
+    // precision narrows to infinity; "nan" or "inf" in a result would read as
+    // a fault of the program rather than as what the value is.
+    if (std::isnan(value)) {
+        return QStringLiteral("undefined");
+    }
+    if (std::isinf(value)) {
+        return QStringLiteral("out of range");
+    }
     return QString("%1").arg(static_cast<double>(value), 0, 'f', precision, QLatin1Char(' '));
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 
 // Fixed-point text of a result. The value arrives narrowed to single
 // precision, so large prices show the float's digits (12345.6789 reads
-// 12345.6787) while Greeks keep all their decimals.
+// 12345.6787) while Greeks keep all their decimals. A value that is not a
+// number reads "undefined", an infinite one "out of range".
 QString FormatValue(float value, int precision);
 
 // What the user reads in place of a number when the engine reports the code.

@@ -34,7 +34,7 @@ void NarrowLiveRange(TreeRollBack &tree, int level)
 // Plain loops that the compiler vectorises for whatever the processor has;
 // in place, k rising, so values[k + 1] still belongs to the level above when
 // values[k] is formed.
-__attribute__((target_clones("avx2,fma", "default")))
+__attribute__((target_clones("avx2", "fma", "default")))
 void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel)
 {
     double *__restrict values = tree.values;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -641,6 +642,9 @@ void WindowTest::formatValueShowsSinglePrecision_data()
     QTest::newRow("inexact tenth") << 0.1 << 4 << "0.1000";
     QTest::newRow("two decimals") << 30.0 << 2 << "30.00";
     QTest::newRow("largest input") << 1000000.0 << 4 << "1000000.0000";
+    QTest::newRow("gamma at expiry") << std::nan("") << 4 << "undefined";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 4 << "out of range";
+    QTest::newRow("negative infinite") << -std::numeric_limits<double>::infinity() << 4 << "out of range";
 }
 
 void WindowTest::formatValueShowsSinglePrecision()

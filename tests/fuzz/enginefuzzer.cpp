@@ -1,0 +1,146 @@
+// Feeds arbitrary bytes to the engine as an _argument_t plus a validation
+// kind. Besides the sanitizers' own findings, every contract that callers rely
+// on (codes in range, zeroed results after a rejected record, return values
+// that match errorCode) aborts the run when broken.
+#include "binomialcrr.h"
+#include "blackscholes.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The tree is O(steps^2) and an American evaluation runs 36 of them, so the
+// harness keeps step counts small enough for thousands of inputs a second;
+// the engine's handling of huge counts is covered by regular tests.
+constexpr std::int32_t kMaxFuzzSteps = 64;
+// An American implied-volatility search may price 1002 times, four trees each.
+constexpr std::int32_t kMaxAmericanSearchSteps = 8;
+constexpr int kValidationKinds = 5;
+
+// Takes the next sizeof(T) bytes as the raw representation of a T, so every
+// bit pattern (NaN payloads, infinities, subnormals) can arrive; missing bytes
+// read as zero.
+template <typename T>
+T Take(const std::uint8_t *&data, std::size_t &size)
+{
+    unsigned char bytes[sizeof(T)] = {};
+    const std::size_t n = size < sizeof(T) ? size : sizeof(T);
+    std::memcpy(bytes, data, n);
+    data += n;
+    size -= n;
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+void Require(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+bool IsValidationCode(int code)
+{
+    return code == kErrorNone || (code >= kErrorCallPut && code <= kErrorSkipRhoVega) || code == kErrorKind;
+}
+
+bool AllFieldsZero(const _greeks_t &r)
+{
+    return r.price == 0.0 && r.delta == 0.0 && r.gamma == 0.0 && r.theta == 0.0 && r.rho == 0.0 && r.vega == 0.0 &&
+           r.impVol == 0.0;
+}
+
+_argument_t Decode(const std::uint8_t *data, std::size_t size, std::int32_t &kind)
+{
+    _argument_t a;
+    a.callPut = Take<std::int32_t>(data, size);
+    a.euroAmer = Take<std::int32_t>(data, size);
+    a.underlying = Take<double>(data, size);
+    a.strike = Take<double>(data, size);
+    a.time = Take<double>(data, size);
+    a.rate = Take<double>(data, size);
+    a.divRate = Take<double>(data, size);
+    a.vol = Take<double>(data, size);
+    a.steps = Take<std::int32_t>(data, size);
+    a.auxStrike1 = Take<double>(data, size);
+    a.auxStrike2 = Take<double>(data, size);
+    a.auxTime1 = Take<double>(data, size);
+    a.auxTime2 = Take<double>(data, size);
+    a.targetPrice = Take<double>(data, size);
+    a.tolerance = Take<double>(data, size);
+    a.skipRhoVega = Take<std::int32_t>(data, size);
+    kind = Take<std::int32_t>(data, size);
+    return a;
+}
+
+void CheckValidation(const _argument_t &args, std::int32_t kind)
+{
+    const int code = ValidateArguments(args, kind);
+    Require(IsValidationCode(code));
+    Require((kind >= 0 && kind < kValidationKinds) == (code != kErrorKind));
+}
+
+void CheckEvaluate(const CModel &model, const _argument_t &args)
+{
+    _greeks_t result;
+    result.price = 1.0;  // Evaluate must clear what the caller left here
+    model.Evaluate(args, result);
+    const int code = ValidateArguments(args, model.kind);
+    if (code != kErrorNone) {
+        Require(result.errorCode == code);
+        Require(AllFieldsZero(result));
+    }
+}
+
+void CheckImpliedVolatility(const CModel &model, const _argument_t &args)
+{
+    _greeks_t result;
+    const int code = model.ImpliedVolatility(args, result);
+    Require(code == kErrorNone || code == kErrorImpliedVol);
+    Require(result.price == 0.0 && result.delta == 0.0 && result.gamma == 0.0 && result.theta == 0.0 &&
+            result.rho == 0.0 && result.vega == 0.0);
+    if (code == kErrorNone) {
+        Require(result.errorCode == kErrorNone);
+    } else {
+        Require(result.impVol == 0.0 && result.errorCode != kErrorNone);
+    }
+}
+
+void CheckTree(const CBinomialCRR &model, const _argument_t &args)
+{
+    _greeks_t result;
+    const int code = model.Calculate(args, result);
+    Require(code == kErrorNone || code == kErrorVol || code == kErrorNoMemory);
+
+    model.CalculateAveraged(args, result);
+
+    const int controlCode = model.CalculateControlVariate(args, result);
+    Require(controlCode == result.errorCode);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::int32_t kind = 0;
+    _argument_t args = Decode(data, size, kind);
+    CheckValidation(args, kind);
+
+    args.steps %= kMaxFuzzSteps;
+
+    const CBlackScholes blackScholes;
+    const CBinomialCRR binomial;
+    CheckEvaluate(blackScholes, args);
+    CheckEvaluate(binomial, args);
+    CheckTree(binomial, args);
+    CheckImpliedVolatility(blackScholes, args);
+    if (args.euroAmer == 0 || std::abs(args.steps) <= kMaxAmericanSearchSteps) {
+        CheckImpliedVolatility(binomial, args);
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "stdoutcapture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+void FlushBoth()
+{
+    std::cout.flush();
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+StdoutCapture::StdoutCapture() : savedStdout(-1), file(std::tmpfile())
+{
+    if (file == nullptr) {
+        throw std::runtime_error("no temporary file for standard output");
+    }
+    FlushBoth();
+    // Reading moves the offset that descriptor 1 shares with the file; in
+    // append mode every write still lands at the end.
+    const int flags = fcntl(fileno(file), F_GETFL);
+    savedStdout = dup(STDOUT_FILENO);
+    if (flags < 0 || fcntl(fileno(file), F_SETFL, flags | O_APPEND) < 0 || savedStdout < 0 ||
+        dup2(fileno(file), STDOUT_FILENO) < 0) {
+        std::fclose(file);
+        throw std::runtime_error("cannot redirect standard output");
+    }
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    FlushBoth();
+    dup2(savedStdout, STDOUT_FILENO);
+    close(savedStdout);
+    std::fclose(file);
+}
+
+std::vector<std::string> StdoutCapture::Lines()
+{
+    FlushBoth();
+    std::rewind(file);
+    std::vector<std::string> lines;
+    std::string line;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
