@@ -1,56 +1,29 @@
-#ifndef VELMORA_TESTS_STDOUTCAPTURE_H
-#define VELMORA_TESTS_STDOUTCAPTURE_H
+#ifndef VELMORA_TESTS_COMMON_STDOUTCAPTURE_H
+#define VELMORA_TESTS_COMMON_STDOUTCAPTURE_H
 
 #include <cstdio>
-#include <iostream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-// Redirects the process's standard output into a temporary file for as long
-// as it lives; Text() returns what was written so far.
+// Redirects file descriptor 1 into a temporary file for its lifetime, so that
+// a test can read what the program wrote to standard output through std::cout
+// or stdio alike. Keep it short-lived: the test log goes to standard output
+// too, and a failure reported while it lives would land in the file.
 class StdoutCapture {
 public:
-    StdoutCapture() : file(std::tmpfile()), savedFd(dup(fileno(stdout)))
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        dup2(fileno(file), fileno(stdout));
-    }
-
-    ~StdoutCapture()
-    {
-        Restore();
-        std::fclose(file);
-    }
-
+    StdoutCapture();
+    ~StdoutCapture();
     StdoutCapture(const StdoutCapture &) = delete;
     StdoutCapture &operator=(const StdoutCapture &) = delete;
 
-    std::string Text()
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        std::string text;
-        std::rewind(file);
-        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
-            text.push_back(static_cast<char>(c));
-        return text;
-    }
+    // Everything written so far.
+    std::string Text();
+    // The lines written so far, without their line ends.
+    std::vector<std::string> Lines();
 
 private:
-    void Restore()
-    {
-        if (savedFd < 0)
-            return;
-        std::cout.flush();
-        std::fflush(stdout);
-        dup2(savedFd, fileno(stdout));
-        close(savedFd);
-        savedFd = -1;
-    }
-
+    int savedStdout;
     std::FILE *file;
-    int savedFd;
 };
 
 #endif

@@ -41,18 +41,27 @@ StdoutCapture::~StdoutCapture()
     std::fclose(file);
 }
 
-std::vector<std::string> StdoutCapture::Lines()
+std::string StdoutCapture::Text()
 {
     FlushBoth();
     std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+std::vector<std::string> StdoutCapture::Lines()
+{
     std::vector<std::string> lines;
     std::string line;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    for (const char c : Text()) {
         if (c == '\n') {
             lines.push_back(line);
             line.clear();
         } else {
-            line.push_back(static_cast<char>(c));
+            line.push_back(c);
         }
     }
     if (!line.empty()) {
