@@ -20,9 +20,18 @@
 // high ones; far out of the money, most of the tree is never touched. The
 // caller sets the range at expiry and may leave it at everything.
 //
+// An American tree may also leave out the nodes at its in-the-money end
+// where early exercise is certain (see StartExerciseEnd). Their values are
+// written into the array only where they are read: the one node next to
+// the formed ones, and every node of `toLevel` when the call returns.
+//
 // Every array must hold kTreePadding doubles beyond its last node: the wide
 // versions read and write whole vectors past the end of a level.
 constexpr int kTreePadding = 16;
+
+// Which end of an American tree's levels is in the money: a put's low
+// prices (high k) or a call's high prices (low k).
+enum class ExerciseEnd { kNone, kLowPrices, kHighPrices };
 
 struct TreeRollBack {
     double *values = nullptr;
@@ -32,7 +41,24 @@ struct TreeRollBack {
     double down = 0.0;  // discounted down probability
     int firstLive = 0;
     int lastLive = 0;
+
+    ExerciseEnd exerciseEnd = ExerciseEnd::kNone;
+    // The nodes at the in-the-money end that hold their exercise value, for
+    // the level last formed and the two above it: from exercisedEdge[i] to
+    // the end of the level (low prices), or from node 0 to exercisedEdge[i]
+    // (high prices). An empty run lies just past the level's end.
+    int exercisedEdge[3] = {0, 0, 0};
+    // The first (low prices) or last (high prices) node of the level last
+    // formed that was left out; just past the level's end if none was.
+    int skippedEdge = 0;
+    // Set once early exercise was worth strictly more than holding at some
+    // formed node; until then every value is the European tree's.
+    bool exerciseBound = false;
 };
+
+// Prepares an American tree, whose expiry level the caller has filled and
+// whose live range is set, to leave out certain exercise at `end`.
+void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end);
 
 // The dispatcher picks the widest version the processor supports, once.
 void RollBackLevels(TreeRollBack &tree, int fromLevel, int toLevel);

@@ -17,16 +17,15 @@ struct Memo {
 
 thread_local Memo memo;
 
-// Bit for bit, so that -0 and +0 or two not-a-numbers are never confused.
-bool SameKey(const CTreeMemo::Key &a, const CTreeMemo::Key &b)
+} // namespace
+
+bool CTreeMemo::SameKey(const Key &a, const Key &b)
 {
     const double aDoubles[] = {a.underlying, a.strike, a.time, a.rate, a.divRate, a.vol};
     const double bDoubles[] = {b.underlying, b.strike, b.time, b.rate, b.divRate, b.vol};
     return a.callPut == b.callPut && a.euroAmer == b.euroAmer && a.steps == b.steps
            && std::memcmp(aDoubles, bDoubles, sizeof aDoubles) == 0;
 }
-
-} // namespace
 
 CTreeMemo::Scope::Scope() : outermost(!memo.open)
 {

@@ -44,6 +44,10 @@ public:
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;
 
+        // Whether this scope opened the memo, so that the evaluation it
+        // belongs to is the outermost one.
+        bool Outermost() const { return outermost; }
+
     private:
         bool outermost;
     };
@@ -52,6 +56,8 @@ public:
     static const Tree *Find(const Key &key);
     // Keeps the tree while a memo is open; does nothing otherwise.
     static void Store(const Key &key, const Tree &tree);
+    // Bit for bit, so that -0 and +0 or two not-a-numbers are never confused.
+    static bool SameKey(const Key &a, const Key &b);
 };
 
 #endif

@@ -1,0 +1,140 @@
+#include "expirysums.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Probabilities below the smallest normal double lose digits and, further
+// down, vanish; times a payoff up to this size they stay below 1e-20.
+constexpr double kMaxPayoff = 1e280;
+// Independent partial sums per dot product, so that the compiler can keep
+// them in one vector register without reordering any one sum.
+constexpr int kPartialSums = 8;
+// 1/i for the step counts of every tree the window offers, so that the
+// ratios of consecutive probabilities need no division.
+constexpr int kTabledReciprocals = 4096;
+
+const double *Reciprocals()
+{
+    static const struct Table {
+        Table()
+        {
+            values[0] = 0.0;
+            for (int i = 1; i <= kTabledReciprocals; ++i)
+                values[i] = 1.0 / i;
+        }
+        double values[kTabledReciprocals + 1];
+    } table;
+    return table.values;
+}
+
+// The binomial probabilities up to a common factor, outwards from the most
+// likely number of down moves, each from its neighbour by the ratio of
+// consecutive probabilities: the largest is 1 and the others only shrink, so
+// none overflows, and those that underflow are too small to count.
+__attribute__((always_inline)) inline void RelativeProbabilities(int steps, double p, double *weights)
+{
+    const double q = 1.0 - p;
+    const double downOverUp = q / p;
+    const double upOverDown = p / q;
+    const int mode = std::min(steps, static_cast<int>((steps + 1) * q));
+    // The ratios first, in loops without a carried dependency.
+    if (steps <= kTabledReciprocals) {
+        const double *reciprocal = Reciprocals();
+        for (int i = mode + 1; i <= steps; ++i)
+            weights[i] = (steps - i + 1) * downOverUp * reciprocal[i];
+        for (int i = 0; i < mode; ++i)
+            weights[i] = (i + 1) * upOverDown * reciprocal[steps - i];
+    } else {
+        for (int i = mode + 1; i <= steps; ++i)
+            weights[i] = (steps - i + 1) * downOverUp / i;
+        for (int i = 0; i < mode; ++i)
+            weights[i] = (i + 1) * upOverDown / (steps - i);
+    }
+    // Then the two products outwards, interleaved while both go on so that
+    // their chains of multiplications overlap.
+    weights[mode] = 1.0;
+    double more = 1.0;   // probability of mode + s down moves
+    double fewer = 1.0;  // probability of mode - s down moves
+    const int both = std::min(mode, steps - mode);
+    for (int s = 1; s <= both; ++s) {
+        more *= weights[mode + s];
+        weights[mode + s] = more;
+        fewer *= weights[mode - s];
+        weights[mode - s] = fewer;
+    }
+    for (int i = mode + both + 1; i <= steps; ++i) {
+        more *= weights[i];
+        weights[i] = more;
+    }
+    for (int i = mode - both - 1; i >= 0; --i) {
+        fewer *= weights[i];
+        weights[i] = fewer;
+    }
+}
+
+// sum over i in [from, to] of weights[i] * payoffs[i], in independent
+// partial sums.
+__attribute__((always_inline)) inline double Dot(const double *weights, const double *payoffs, int from, int to)
+{
+    double partial[kPartialSums] = {};
+    int i = from;
+    for (; i + kPartialSums <= to + 1; i += kPartialSums) {
+        for (int l = 0; l < kPartialSums; ++l)
+            partial[l] += weights[i + l] * payoffs[i + l];
+    }
+    for (; i <= to; ++i)
+        partial[0] += weights[i] * payoffs[i];
+    double sum = 0.0;
+    for (const double part : partial)
+        sum += part;
+    return sum;
+}
+
+__attribute__((always_inline)) inline double Total(const double *weights, int terms)
+{
+    double partial[kPartialSums] = {};
+    int i = 0;
+    for (; i + kPartialSums <= terms; i += kPartialSums) {
+        for (int l = 0; l < kPartialSums; ++l)
+            partial[l] += weights[i + l];
+    }
+    for (; i < terms; ++i)
+        partial[0] += weights[i];
+    double sum = 0.0;
+    for (const double part : partial)
+        sum += part;
+    return sum;
+}
+
+} // namespace
+
+__attribute__((target_clones("avx512f", "avx2,fma", "default")))
+bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, int count, double *weights,
+                   double *values)
+{
+    if (!(p >= kMinSumProbability && p <= 1.0 - kMinSumProbability) || count > kMaxSumNodes || !std::isfinite(discount))
+        return false;
+    const int lastPayoff = steps + count - 1;
+    const double largest = std::max(std::fabs(payoffs[0]), std::fabs(payoffs[lastPayoff]));
+    if (!(largest <= kMaxPayoff))
+        return false;
+
+    // Only the payoffs that are not 0 count; they lie at one end.
+    int firstPaying = 0;
+    while (firstPaying <= lastPayoff && payoffs[firstPaying] == 0.0)
+        ++firstPaying;
+    int lastPaying = lastPayoff;
+    while (lastPaying >= firstPaying && payoffs[lastPaying] == 0.0)
+        --lastPaying;
+
+    RelativeProbabilities(steps, p, weights);
+    const double scale = discount / Total(weights, steps + 1);
+    for (int a = 0; a < count; ++a) {
+        const int from = std::max(firstPaying - a, 0);
+        const int to = std::min(lastPaying - a, steps);
+        values[a] = (from <= to ? Dot(weights + from, payoffs + a + from, 0, to - from) : 0.0) * scale;
+    }
+    return true;
+}
