@@ -110,9 +110,14 @@ __attribute__((always_inline)) inline double Total(const double *weights, int te
 
 } // namespace
 
-__attribute__((target_clones("avx512f", "avx2,fma", "default")))
-bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, int count, double *weights,
-                   double *values)
+namespace {
+
+// Cloned for the wider vector units and chosen at run time; clang takes the
+// clones only on a function that every caller sees with them, so callers
+// reach it through SumOverExpiry below.
+__attribute__((target_clones("avx512f", "avx2", "fma", "default")))
+bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double discount, int count,
+                         double *weights, double *values)
 {
     if (!(p >= kMinSumProbability && p <= 1.0 - kMinSumProbability) || count > kMaxSumNodes || !std::isfinite(discount))
         return false;
@@ -137,4 +142,12 @@ bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, 
         values[a] = (from <= to ? Dot(weights + from, payoffs + a + from, 0, to - from) : 0.0) * scale;
     }
     return true;
+}
+
+} // namespace
+
+bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, int count, double *weights,
+                   double *values)
+{
+    return SumOverExpiryCloned(payoffs, steps, p, discount, count, weights, values);
 }

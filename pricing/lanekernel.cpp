@@ -47,7 +47,7 @@ void NarrowLiveRange(TreeLanes &lanes, int level, int levels)
 // One level at a time, the lanes in the inner loop for the compiler to
 // vectorise. The file is built without contracting a*b + c*d into a fused
 // multiply-add, as the single-tree kernel's portable form is.
-__attribute__((target_clones("avx2,fma", "default")))
+__attribute__((target_clones("avx2", "fma", "default")))
 void RollBackLanesPortable(TreeLanes &lanes, int fromLevel, int toLevel)
 {
     double *__restrict values = lanes.values;

@@ -136,7 +136,7 @@ void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end)
 // values[k] is formed. The file is built without contracting a*b + c*d into
 // a fused multiply-add, so that the vectorised loop and its scalar remainder
 // round every node the same way, which certain exercise relies on.
-__attribute__((target_clones("avx2,fma", "default")))
+__attribute__((target_clones("avx2", "fma", "default")))
 void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel)
 {
     double *__restrict values = tree.values;
