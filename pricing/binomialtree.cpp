@@ -41,6 +41,11 @@ constexpr double kMinLiveRangeSpacing = 1e-12;
 // certain exercise, is as fast per tree as eight side by side.
 constexpr int kMinTreesSideBySide = 3;
 constexpr int kMaxStepsSideBySide = 600;
+// A tree alone leaves out certain exercise from this many steps on; in
+// smaller trees the bookkeeping at each level costs more than the nodes it
+// saves.
+constexpr int kMinStepsLeavingOut = 400;
+
 // The step counts of trees side by side lie within this many of each
 // other, as those of one control variate do (steps to steps + 2).
 constexpr int kMaxLevelsApart = 2;
@@ -388,7 +393,7 @@ BuiltTree BuildStableTree(const CTreeMemo::Key &key, const TreeGeometry &geometr
         rollBack.exercise[1] = oddExercise;
     }
     FindLiveRange(geometry, values, 1, expiryLevel, rollBack.firstLive, rollBack.lastLive);
-    if (american)
+    if (american && key.steps >= kMinStepsLeavingOut)
         StartExerciseEnd(rollBack, key.callPut == 0 ? ExerciseEnd::kHighPrices : ExerciseEnd::kLowPrices);
 
     RollBackLevels(rollBack, expiryLevel - 1, kTwoStepsAfterTodayLevel);
