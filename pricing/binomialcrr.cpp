@@ -168,17 +168,18 @@ private:
     int count = 0;
 };
 
-// Keeps a tree for the rest of the evaluation, and an American tree that
-// never exercised early for its European twin as well.
+// Keeps a tree for the rest of the evaluation, and its European twin as
+// well: an American tree that never exercised early, or the European tree
+// that came with it.
 void Remember(const CTreeMemo::Key &key, const BuiltTree &built)
 {
     CTreeMemo::Store(key, built.tree);
-    if (!built.sameAsEuropean)
+    if (!built.sameAsEuropean && !built.withEuropean)
         return;
     CTreeMemo::Key european = key;
     european.euroAmer = 0;
     if (CTreeMemo::Find(european) == nullptr)
-        CTreeMemo::Store(european, built.tree);
+        CTreeMemo::Store(european, built.sameAsEuropean ? built.tree : built.european);
 }
 
 // The American trees of a control-variate evaluation are all known before

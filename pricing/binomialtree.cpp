@@ -547,6 +547,10 @@ public:
             readings[t].valueDown = Node(2, t);
         }
         RollBackLanes(lanes, kTodayLevel - 1, 0);
+        // The lanes' scratch arrays are free again: one for a European
+        // tree's payoffs, one for its weights.
+        double *payoffs = storage.Array(kOddExerciseArray);
+        double *weights = storage.Array(kPowersArray);
         for (int t = 0; t < count; ++t) {
             if ((filled >> t & 1u) == 0)
                 continue;
@@ -555,6 +559,8 @@ public:
             tree = BuiltTree{CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone}, (lanes.boundLanes >> t & 1u) == 0};
             SetGreeks(geometry[t], keys[chosen[t]].underlying, readings[t], tree.tree);
             built[chosen[t]] = true;
+            if (!tree.sameAsEuropean)
+                AddEuropean(t, payoffs, weights, tree);
         }
     }
 
@@ -603,6 +609,22 @@ private:
     }
 
     double &ExerciseOf(int j, int t) { return exercise[(j + lanes.exerciseOffset) * kTreeLanes + t]; }
+
+    // The European tree of the lane's key, from the same exercise values,
+    // as BuildTree would form it by sums; left out where the sums decline.
+    void AddEuropean(int t, double *payoffs, double *weights, BuiltTree &tree)
+    {
+        const CTreeMemo::Key &key = keys[chosen[t]];
+        const int expiryLevel = key.steps + kExtraLevels;
+        for (int k = 0; k <= expiryLevel; ++k)
+            payoffs[k] = Payoff(ExerciseOf(expiryLevel - 2 * k, t));
+        TreeReadings european = readings[t];
+        if (!ReadEuropeanBySums(geometry[t], payoffs, expiryLevel, weights, european))
+            return;
+        tree.withEuropean = true;
+        tree.european = CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone};
+        SetGreeks(geometry[t], key.underlying, european, tree.european);
+    }
 
     const CTreeMemo::Key *keys;
     const int *chosen;
