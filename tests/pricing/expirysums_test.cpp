@@ -9,7 +9,9 @@
 
 // The sums over the expiry payoffs against the same expectations summed
 // directly in long double, term by term from C(steps, i) p^(steps - i)
-// (1 - p)^i, and the cases where the sums must decline.
+// (1 - p)^i (up to 1000 steps, so that C(steps, i) stays finite even where
+// long double is no wider than double), and the cases where the sums must
+// decline.
 
 namespace {
 
@@ -54,7 +56,7 @@ TEST(ExpirySums, MatchDirectSumsForFiveNodes)
     const Case cases[] = {
         {false, 1, 0.5, 1.1, 100.0},    {true, 3, 0.48, 1.05, 110.0},    {false, 198, 0.502, 1.0086, 95.0},
         {true, 198, 0.497, 1.0086, 110.0}, {true, 998, 0.5003, 1.0038, 110.0}, {false, 600, 0.9, 1.001, 100.0},
-        {true, 600, 0.02, 1.02, 100.0},  {false, 2000, 0.5, 1.01, 100.0},
+        {true, 600, 0.02, 1.02, 100.0},  {false, 1000, 0.5, 1.01, 100.0},
     };
     constexpr int kNodes = 5;
     for (const Case &c : cases) {
