@@ -36,11 +36,12 @@ constexpr int kPowerBlock = 16;
 constexpr double kMinLiveRangeSpacing = 1e-12;
 
 // Trees side by side pay for the lanes they leave empty: fewer than this
-// many are built one at a time. Above this many steps a tree alone, whose
-// levels are long enough to keep the vector units busy and which leaves out
-// certain exercise, is as fast per tree as eight side by side.
+// many are built one at a time. Above this many steps the eight trees' nodes
+// and exercise tables outgrow the second-level cache, and a tree alone,
+// whose levels are long enough to keep the vector units busy, is faster per
+// tree (measured: side by side wins at 1000 steps, loses at 2000).
 constexpr int kMinTreesSideBySide = 3;
-constexpr int kMaxStepsSideBySide = 600;
+constexpr int kMaxStepsSideBySide = 1200;
 // A tree alone leaves out certain exercise from this many steps on; in
 // smaller trees the bookkeeping at each level costs more than the nodes it
 // saves.

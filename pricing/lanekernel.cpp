@@ -233,9 +233,9 @@ __attribute__((target("avx512f"))) void StartExerciseEnd(TreeLanes &lanes, int l
 }
 
 // One or two levels from `level` down, leaving out the nodes from where
-// exercise is certain at both; the first node left out is the same for
-// both, which the rule allows since the first level's run reaches at
-// least that far.
+// exercise is certain at both. The rule gives that node for the first
+// level; the second level's run of exercise values reaches at least as far
+// as the first's, so the same node serves both.
 template <bool kWatch>
 __attribute__((target("avx512f"))) void PassLeavingOutAvx512(TreeLanes &lanes, int level, int levels, __m512d up,
                                                              __m512d down, __mmask8 &bound)

@@ -26,7 +26,8 @@
 // Puts may also leave out the nodes at low prices where early exercise is
 // certain in every lane that holds a tree, by the rule of the single-tree
 // kernel (treekernel.h): a left-out node's value is its exercise value,
-// written into the array where a formed node or the caller reads it.
+// written into the array where a formed node or the caller reads it. The
+// portable form forms every node.
 //
 // `values` needs one node beyond expiryLevel of the longest lane; the
 // exercise table needs rows for j from minus that level to that level plus
