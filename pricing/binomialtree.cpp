@@ -419,7 +419,7 @@ struct ExerciseLanes {
 };
 
 // The lanes of one node as one vector of the compiler's, which each
-// version of FillExerciseRows forms with the widest registers it has.
+// version of FillLaneTables forms with the widest registers it has.
 using LaneVector = double __attribute__((vector_size(kTreeLanes * sizeof(double))));
 using LaneIndex = long long __attribute__((vector_size(kTreeLanes * sizeof(long long))));
 
@@ -432,9 +432,10 @@ inline void LoadLanes(const Element *from, Vector &lanes)
 // Row j of the table (j from -topLevel - kLanePadding to topLevel +
 // kLanePadding) holds every lane's exercise value at the price S*u^j, or 0
 // beyond the lane's own expiry level; `powers` holds u^j of lane t at
-// powers[j * kTreeLanes + t]. Row k of `values`, up to topLevel + 1, holds
-// node k of each lane's expiry level, or 0 past its last node. Each row is
-// one vector of lanes, its divisions included.
+// powers[j * kTreeLanes + t] (entries past a lane's expiry level are never
+// used). Row k of `values`, up to topLevel + 1, holds node k of each lane's
+// expiry level, or 0 past its last node. Each row is one vector of lanes,
+// its divisions included.
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
 {
