@@ -418,8 +418,7 @@ struct ExerciseLanes {
     int expiryLevel[kTreeLanes];  // -1 for a lane without a tree
 };
 
-// The lanes of one node as one vector of the compiler's, which each
-// version of FillLaneTables forms with the widest registers it has.
+// The lanes of one node as one vector of the compiler's.
 using LaneVector = double __attribute__((vector_size(kTreeLanes * sizeof(double))));
 using LaneIndex = long long __attribute__((vector_size(kTreeLanes * sizeof(long long))));
 
@@ -436,8 +435,7 @@ inline void LoadLanes(const Element *from, Vector &lanes)
 // used). Row k of `values`, up to topLevel + 1, holds node k of each lane's
 // expiry level, or 0 past its last node. Each row is one vector of lanes,
 // its divisions included.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
+__attribute__((target("avx512f"))) void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
 {
     LaneVector sign;
     LaneVector s;
@@ -539,16 +537,16 @@ public:
         lanes.treeLanes = filled;
         lanes.scratch = storage.Array(kOddExerciseArray);
 
-        RollBackLanes(lanes, topLevel - 1, kTwoStepsAfterTodayLevel);
+        RollBackLanesAvx512(lanes, topLevel - 1, kTwoStepsAfterTodayLevel);
         for (int t = 0; t < count; ++t)
             readings[t].valueTwoStepsAfter = Node(2, t);
-        RollBackLanes(lanes, kTwoStepsAfterTodayLevel - 1, kTodayLevel);
+        RollBackLanesAvx512(lanes, kTwoStepsAfterTodayLevel - 1, kTodayLevel);
         for (int t = 0; t < count; ++t) {
             readings[t].valueUp = Node(0, t);
             readings[t].valueMiddle = Node(1, t);
             readings[t].valueDown = Node(2, t);
         }
-        RollBackLanes(lanes, kTodayLevel - 1, 0);
+        RollBackLanesAvx512(lanes, kTodayLevel - 1, 0);
         // The lanes' scratch arrays are free again: one for a European
         // tree's payoffs, one for its weights.
         double *payoffs = storage.Array(kOddExerciseArray);
@@ -658,6 +656,8 @@ BuiltTree BuildTree(const CTreeMemo::Key &key)
 void BuildTreesSideBySide(const CTreeMemo::Key *keys, int count, BuiltTree *trees, bool *built)
 {
     std::fill(built, built + count, false);
+    if (!LanesAvailable())
+        return;
     int chosen[kTreeLanes];
     int lanes = 0;
     int fewestSteps = 0;

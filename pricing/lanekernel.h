@@ -26,8 +26,7 @@
 // Puts may also leave out the nodes at low prices where early exercise is
 // certain in every lane that holds a tree, by the rule of the single-tree
 // kernel (treekernel.h): a left-out node's value is its exercise value,
-// written into the array where a formed node or the caller reads it. The
-// portable form forms every node.
+// written into the array where a formed node or the caller reads it.
 //
 // `values` needs one node beyond expiryLevel of the longest lane; the
 // exercise table needs rows for j from minus that level to that level plus
@@ -64,11 +63,10 @@ struct TreeLanes {
     int skippedEdge = 0;
 };
 
-// The dispatcher picks the same width as the single-tree kernel's.
-void RollBackLanes(TreeLanes &lanes, int fromLevel, int toLevel);
-
-// The versions themselves, for tests.
-void RollBackLanesPortable(TreeLanes &lanes, int fromLevel, int toLevel);
+// Trees side by side need AVX-512: with narrower vectors, eight lanes cost
+// as much as the trees one at a time, which leave out certain exercise on
+// their own. The kernel may only be called where this holds.
+bool LanesAvailable();
 void RollBackLanesAvx512(TreeLanes &lanes, int fromLevel, int toLevel);
 
 #endif

@@ -11,8 +11,9 @@
 #include <vector>
 
 // Trees side by side in vector lanes must come out bit for bit as the same
-// trees formed alone, in the portable and in the AVX-512 form: the model
-// hands out trees of either kind for the same key. The trees below share
+// trees formed alone: the model hands out trees of either kind for the same
+// key. Lanes exist where AVX-512 does, and there a tree alone is formed by
+// the kernel's AVX-512 form. The trees below share
 // lanes as a control variate's do (step counts n to n + 2, neighbouring
 // volatilities and rates), with puts that leave out certain exercise, calls
 // that do not, and a call without dividends that never exercises early.
@@ -110,7 +111,7 @@ Readings Alone(const TreeInputs &in, bool put, bool leaveOut, bool wide, bool &b
 }
 
 // The same trees side by side, readings per lane.
-std::vector<Readings> SideBySide(const std::vector<TreeInputs> &in, bool put, bool wide, unsigned &bound)
+std::vector<Readings> SideBySide(const std::vector<TreeInputs> &in, bool put, unsigned &bound)
 {
     int top = 0;
     for (const TreeInputs &tree : in)
@@ -166,11 +167,10 @@ std::vector<Readings> SideBySide(const std::vector<TreeInputs> &in, bool put, bo
     }
     lanes.leaveOutExercise = put;
 
-    const auto rollBack = wide ? RollBackLanesAvx512 : RollBackLanesPortable;
     std::vector<Readings> readings(in.size());
     int from = top - 1;
     for (int r = 0; r < 3; ++r) {
-        rollBack(lanes, from, kReadLevels[r]);
+        RollBackLanesAvx512(lanes, from, kReadLevels[r]);
         for (std::size_t t = 0; t < in.size(); ++t) {
             for (int k = 0; k < kReadNodes[r]; ++k)
                 readings[t].push_back(lanes.values[k * kTreeLanes + static_cast<int>(t)]);
@@ -207,26 +207,23 @@ TEST(LaneKernel, TreesSideBySideMatchTheTreesAloneBitForBit)
         {"calls with dividends, 120 steps", Around(false, 90.0, 0.35, 0.02, 0.08, 120)},
         {"calls without dividends", Around(false, 100.0, 0.25, 0.05, 0.0, 40)},
     };
-    for (bool wide : {false, true}) {
-        if (wide && !ProcessorHasAvx512())
-            continue;
-        for (const Batch &batch : batches) {
-            std::vector<TreeInputs> inputs;
-            for (const TreeCase &c : batch.trees)
-                inputs.push_back(Inputs(c));
-            const bool put = batch.trees.front().put;
-            unsigned boundLanes = 0;
-            const std::vector<Readings> lanes = SideBySide(inputs, put, wide, boundLanes);
-            for (std::size_t t = 0; t < inputs.size(); ++t) {
-                const std::string what = std::string(batch.what) + ", lane " + std::to_string(t) +
-                                         (wide ? ", AVX-512" : ", portable");
-                bool bound = false;
-                const Readings alone = Alone(inputs[t], put, false, wide, bound);
-                ASSERT_EQ(lanes[t].size(), alone.size()) << what;
-                for (std::size_t i = 0; i < alone.size(); ++i)
-                    EXPECT_EQ(lanes[t][i], alone[i]) << what << ", reading " << i;
-                EXPECT_EQ((boundLanes >> t & 1u) != 0, bound) << what;
-            }
+    if (!LanesAvailable())
+        GTEST_SKIP() << "no AVX-512 on this processor: trees are never side by side";
+    for (const Batch &batch : batches) {
+        std::vector<TreeInputs> inputs;
+        for (const TreeCase &c : batch.trees)
+            inputs.push_back(Inputs(c));
+        const bool put = batch.trees.front().put;
+        unsigned boundLanes = 0;
+        const std::vector<Readings> lanes = SideBySide(inputs, put, boundLanes);
+        for (std::size_t t = 0; t < inputs.size(); ++t) {
+            const std::string what = std::string(batch.what) + ", lane " + std::to_string(t);
+            bool bound = false;
+            const Readings alone = Alone(inputs[t], put, false, true, bound);
+            ASSERT_EQ(lanes[t].size(), alone.size()) << what;
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                EXPECT_EQ(lanes[t][i], alone[i]) << what << ", reading " << i;
+            EXPECT_EQ((boundLanes >> t & 1u) != 0, bound) << what;
         }
     }
 }
