@@ -3,26 +3,24 @@
 #include "binomialcrr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-// One thread's share of the grid: the totals at grid indices [begin, end),
-// and, for the thread that holds the last index, each record's greeks there.
-// Records are only read; every evaluation works on a copy of the record's
-// arguments and greeks, as the record itself would be at that price.
-struct SweepBlock {
-    int begin;
-    int end;
-};
-
+// The grid indices still to evaluate, handed out one at a time: a thread on
+// a faster or less loaded core takes more of them, and none waits for
+// another's share. Each index writes its own total and, for the last index,
+// each record's greeks there. Records are only read; every evaluation works
+// on a copy of the record's arguments and greeks, as the record itself would
+// be at that price.
 void SweepGrid(const std::vector<_portfolio_element_t *> &elements, double from, double step, int count,
-               SweepBlock block, std::vector<_greeks_t> &totals, std::vector<_greeks_t> &lastGreeks)
+               std::atomic<int> &next, std::vector<_greeks_t> &totals, std::vector<_greeks_t> &lastGreeks)
 {
     const CBinomialCRR model;
-    for (int i = block.begin; i < block.end; ++i) {
+    for (int i = next++; i < count; i = next++) {
         const double underlying = from + i * step;
         _greeks_t total;
         for (std::size_t e = 0; e < elements.size(); ++e) {
@@ -96,10 +94,10 @@ _greeks_t CPortfolio::SumGreeks() const
     return total;
 }
 
-// The grid prices are independent: each thread takes a contiguous block of
-// them and writes its own slots, and the series is assembled in grid order
+// The grid prices are independent: the threads take them one by one and
+// write their own slots, and the series is assembled in grid order
 // afterwards, so the result does not depend on the number of threads or
-// their timing. A thread that cannot be started leaves its block to the
+// their timing. Threads that cannot be started leave their share to the
 // calling thread.
 std::vector<std::pair<double, _greeks_t> > CPortfolio::CreateGreeksSeries(double from, double to, int count)
 {
@@ -111,20 +109,17 @@ std::vector<std::pair<double, _greeks_t> > CPortfolio::CreateGreeksSeries(double
     std::vector<_greeks_t> lastGreeks(elements.size());
 
     const int threads = SweepThreadCount(sweepThreads, count);
+    std::atomic<int> next{0};
     std::vector<std::thread> workers;
-    std::vector<SweepBlock> leftOver{{0, count / threads}};
     for (int t = 1; t < threads; ++t) {
-        const SweepBlock block{static_cast<int>(static_cast<long long>(count) * t / threads),
-                               static_cast<int>(static_cast<long long>(count) * (t + 1) / threads)};
         try {
-            workers.emplace_back(SweepGrid, std::cref(elements), from, step, count, block, std::ref(totals),
+            workers.emplace_back(SweepGrid, std::cref(elements), from, step, count, std::ref(next), std::ref(totals),
                                  std::ref(lastGreeks));
         } catch (const std::system_error &) {
-            leftOver.push_back(block);
+            break;
         }
     }
-    for (const SweepBlock &block : leftOver)
-        SweepGrid(elements, from, step, count, block, totals, lastGreeks);
+    SweepGrid(elements, from, step, count, next, totals, lastGreeks);
     for (std::thread &worker : workers)
         worker.join();
 

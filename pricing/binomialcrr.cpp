@@ -86,22 +86,14 @@ Bump VolBump(double vol)
     return Bump{vol - bump, vol + bump, 2.0 * bump};
 }
 
-// The sensitivity to `field` by a central difference of full evaluations;
-// `args` comes back unchanged.
-double Sensitivity(_argument_t &args, double _argument_t::*field, const Bump &bump, const CModel &model)
-{
-    const double value = args.*field;
-    args.*field = bump.lower;
-    const double lower = PriceAt(args, model);
-    args.*field = bump.upper;
-    const double upper = PriceAt(args, model);
-    args.*field = value;
-    return (upper - lower) / bump.width;
-}
-
 // Every evaluation started by BumpGreeks on `args`: the copies with one
-// bumped parameter, each evaluated without bumping again.
+// bumped parameter, each evaluated without bumping again, in the order
+// rate down, rate up, volatility down, volatility up.
 constexpr int kBumpedEvaluations = 4;
+constexpr int kRateDown = 0;
+constexpr int kRateUp = 1;
+constexpr int kVolDown = 2;
+constexpr int kVolUp = 3;
 
 void BumpedArguments(const _argument_t &args, _argument_t (&bumped)[kBumpedEvaluations])
 {
@@ -111,10 +103,10 @@ void BumpedArguments(const _argument_t &args, _argument_t (&bumped)[kBumpedEvalu
         copy = args;
         copy.skipRhoVega = 1;
     }
-    bumped[0].rate = rate.lower;
-    bumped[1].rate = rate.upper;
-    bumped[2].vol = vol.lower;
-    bumped[3].vol = vol.upper;
+    bumped[kRateDown].rate = rate.lower;
+    bumped[kRateUp].rate = rate.upper;
+    bumped[kVolDown].vol = vol.lower;
+    bumped[kVolUp].vol = vol.upper;
 }
 
 // The keys of the American trees that a control-variate evaluation of `args`
@@ -168,17 +160,18 @@ private:
     int count = 0;
 };
 
-// Keeps a tree for the rest of the evaluation, and an American tree that
-// never exercised early for its European twin as well.
+// Keeps a tree for the rest of the evaluation, and its European twin as
+// well: an American tree that never exercised early, or the European tree
+// that came with it.
 void Remember(const CTreeMemo::Key &key, const BuiltTree &built)
 {
     CTreeMemo::Store(key, built.tree);
-    if (!built.sameAsEuropean)
+    if (!built.sameAsEuropean && !built.withEuropean)
         return;
     CTreeMemo::Key european = key;
     european.euroAmer = 0;
     if (CTreeMemo::Find(european) == nullptr)
-        CTreeMemo::Store(european, built.tree);
+        CTreeMemo::Store(european, built.sameAsEuropean ? built.tree : built.european);
 }
 
 // The American trees of a control-variate evaluation are all known before
@@ -303,16 +296,22 @@ int CBinomialCRR::CalculateControlVariate(const _argument_t &args, _greeks_t &re
 int BumpGreeks(const _argument_t &args, _greeks_t &result, const CModel &model)
 {
     // Evaluations started from here must not bump again.
-    _argument_t bumped = args;
-    bumped.skipRhoVega = 1;
-    model.Calculate(bumped, result);
+    _argument_t unbumped = args;
+    unbumped.skipRhoVega = 1;
+    model.Calculate(unbumped, result);
 
     if (args.skipRhoVega != 0) {
         result.rho = 0.0;
         result.vega = 0.0;
     } else {
-        result.rho = Sensitivity(bumped, &_argument_t::rate, RateBump(args.rate), model);
-        result.vega = Sensitivity(bumped, &_argument_t::vol, VolBump(args.vol), model);
+        // Rho and vega by central differences of full evaluations.
+        _argument_t bumped[kBumpedEvaluations];
+        BumpedArguments(args, bumped);
+        double prices[kBumpedEvaluations];
+        for (int i = 0; i < kBumpedEvaluations; ++i)
+            prices[i] = PriceAt(bumped[i], model);
+        result.rho = (prices[kRateUp] - prices[kRateDown]) / RateBump(args.rate).width;
+        result.vega = (prices[kVolUp] - prices[kVolDown]) / VolBump(args.vol).width;
     }
     result.theta /= kDaysPerYear;
     result.rho /= kPercent;

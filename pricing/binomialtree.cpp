@@ -36,11 +36,17 @@ constexpr int kPowerBlock = 16;
 constexpr double kMinLiveRangeSpacing = 1e-12;
 
 // Trees side by side pay for the lanes they leave empty: fewer than this
-// many are built one at a time. Above this many steps a tree alone, whose
-// levels are long enough to keep the vector units busy and which leaves out
-// certain exercise, is as fast per tree as eight side by side.
+// many are built one at a time. Above this many steps the eight trees' nodes
+// and exercise tables outgrow the second-level cache, and a tree alone,
+// whose levels are long enough to keep the vector units busy, is faster per
+// tree (measured: side by side wins at 1000 steps, loses at 2000).
 constexpr int kMinTreesSideBySide = 3;
-constexpr int kMaxStepsSideBySide = 600;
+constexpr int kMaxStepsSideBySide = 1200;
+// A tree alone leaves out certain exercise from this many steps on; in
+// smaller trees the bookkeeping at each level costs more than the nodes it
+// saves.
+constexpr int kMinStepsLeavingOut = 400;
+
 // The step counts of trees side by side lie within this many of each
 // other, as those of one control variate do (steps to steps + 2).
 constexpr int kMaxLevelsApart = 2;
@@ -388,7 +394,7 @@ BuiltTree BuildStableTree(const CTreeMemo::Key &key, const TreeGeometry &geometr
         rollBack.exercise[1] = oddExercise;
     }
     FindLiveRange(geometry, values, 1, expiryLevel, rollBack.firstLive, rollBack.lastLive);
-    if (american)
+    if (american && key.steps >= kMinStepsLeavingOut)
         StartExerciseEnd(rollBack, key.callPut == 0 ? ExerciseEnd::kHighPrices : ExerciseEnd::kLowPrices);
 
     RollBackLevels(rollBack, expiryLevel - 1, kTwoStepsAfterTodayLevel);
@@ -412,8 +418,7 @@ struct ExerciseLanes {
     int expiryLevel[kTreeLanes];  // -1 for a lane without a tree
 };
 
-// The lanes of one node as one vector of the compiler's, which each
-// version of FillExerciseRows forms with the widest registers it has.
+// The lanes of one node as one vector of the compiler's.
 using LaneVector = double __attribute__((vector_size(kTreeLanes * sizeof(double))));
 using LaneIndex = long long __attribute__((vector_size(kTreeLanes * sizeof(long long))));
 
@@ -426,11 +431,11 @@ inline void LoadLanes(const Element *from, Vector &lanes)
 // Row j of the table (j from -topLevel - kLanePadding to topLevel +
 // kLanePadding) holds every lane's exercise value at the price S*u^j, or 0
 // beyond the lane's own expiry level; `powers` holds u^j of lane t at
-// powers[j * kTreeLanes + t]. Row k of `values`, up to topLevel + 1, holds
-// node k of each lane's expiry level, or 0 past its last node. Each row is
-// one vector of lanes, its divisions included.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
+// powers[j * kTreeLanes + t] (entries past a lane's expiry level are never
+// used). Row k of `values`, up to topLevel + 1, holds node k of each lane's
+// expiry level, or 0 past its last node. Each row is one vector of lanes,
+// its divisions included.
+__attribute__((target("avx512f"))) void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
 {
     LaneVector sign;
     LaneVector s;
@@ -532,16 +537,20 @@ public:
         lanes.treeLanes = filled;
         lanes.scratch = storage.Array(kOddExerciseArray);
 
-        RollBackLanes(lanes, topLevel - 1, kTwoStepsAfterTodayLevel);
+        RollBackLanesAvx512(lanes, topLevel - 1, kTwoStepsAfterTodayLevel);
         for (int t = 0; t < count; ++t)
             readings[t].valueTwoStepsAfter = Node(2, t);
-        RollBackLanes(lanes, kTwoStepsAfterTodayLevel - 1, kTodayLevel);
+        RollBackLanesAvx512(lanes, kTwoStepsAfterTodayLevel - 1, kTodayLevel);
         for (int t = 0; t < count; ++t) {
             readings[t].valueUp = Node(0, t);
             readings[t].valueMiddle = Node(1, t);
             readings[t].valueDown = Node(2, t);
         }
-        RollBackLanes(lanes, kTodayLevel - 1, 0);
+        RollBackLanesAvx512(lanes, kTodayLevel - 1, 0);
+        // The lanes' scratch arrays are free again: one for a European
+        // tree's payoffs, one for its weights.
+        double *payoffs = storage.Array(kOddExerciseArray);
+        double *weights = storage.Array(kPowersArray);
         for (int t = 0; t < count; ++t) {
             if ((filled >> t & 1u) == 0)
                 continue;
@@ -550,6 +559,8 @@ public:
             tree = BuiltTree{CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone}, (lanes.boundLanes >> t & 1u) == 0};
             SetGreeks(geometry[t], keys[chosen[t]].underlying, readings[t], tree.tree);
             built[chosen[t]] = true;
+            if (!tree.sameAsEuropean)
+                AddEuropean(t, payoffs, weights, tree);
         }
     }
 
@@ -599,6 +610,22 @@ private:
 
     double &ExerciseOf(int j, int t) { return exercise[(j + lanes.exerciseOffset) * kTreeLanes + t]; }
 
+    // The European tree of the lane's key, from the same exercise values,
+    // as BuildTree would form it by sums; left out where the sums decline.
+    void AddEuropean(int t, double *payoffs, double *weights, BuiltTree &tree)
+    {
+        const CTreeMemo::Key &key = keys[chosen[t]];
+        const int expiryLevel = key.steps + kExtraLevels;
+        for (int k = 0; k <= expiryLevel; ++k)
+            payoffs[k] = Payoff(ExerciseOf(expiryLevel - 2 * k, t));
+        TreeReadings european = readings[t];
+        if (!ReadEuropeanBySums(geometry[t], payoffs, expiryLevel, weights, european))
+            return;
+        tree.withEuropean = true;
+        tree.european = CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone};
+        SetGreeks(geometry[t], key.underlying, european, tree.european);
+    }
+
     const CTreeMemo::Key *keys;
     const int *chosen;
     const int count;
@@ -629,6 +656,8 @@ BuiltTree BuildTree(const CTreeMemo::Key &key)
 void BuildTreesSideBySide(const CTreeMemo::Key *keys, int count, BuiltTree *trees, bool *built)
 {
     std::fill(built, built + count, false);
+    if (!LanesAvailable())
+        return;
     int chosen[kTreeLanes];
     int lanes = 0;
     int fewestSteps = 0;

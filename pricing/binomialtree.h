@@ -13,15 +13,19 @@ struct BuiltTree {
     // An American tree whose early exercise never paid more than holding:
     // every value is the European tree's, which it may stand in for.
     bool sameAsEuropean;
+    // Otherwise the European tree of the same key, when it came along.
+    bool withEuropean = false;
+    CTreeMemo::Tree european = {};
 };
 
 // The tree of `key`, whose step count is at least 3.
 BuiltTree BuildTree(const CTreeMemo::Key &key);
 
-// The American trees of `keys` that the fast tree can build, side by side;
-// built[i] tells whether trees[i] holds the tree of keys[i]. The others
-// (trees the plain way builds, trees whose expiry level overflows or whose
-// storage is refused) are left to BuildTree.
+// The American trees of `keys` that the fast tree can build, side by side,
+// with their European twins from the same tables; built[i] tells whether
+// trees[i] holds the tree of keys[i]. The others (trees the plain way
+// builds, trees whose expiry level overflows or whose storage is refused)
+// are left to BuildTree.
 void BuildTreesSideBySide(const CTreeMemo::Key *keys, int count, BuiltTree *trees, bool *built);
 
 #endif

@@ -29,6 +29,42 @@ const double *Reciprocals()
     return table.values;
 }
 
+// The weights at mode + direction*s for s = 1 to count, each holding its
+// ratio to the one before (s - 1) until it is turned into its weight.
+class CProductsOutwards {
+public:
+    __attribute__((always_inline)) CProductsOutwards(double *weights, int mode, int direction, int count)
+        : at(weights + mode), direction(direction), count(count), odd(count >= 1 ? at[direction] : 1.0),
+          previousRatio(odd)
+    {
+    }
+
+    // The weights at s and s + 1 (s even); false once past the last.
+    __attribute__((always_inline)) bool Step(int s)
+    {
+        if (s > count)
+            return false;
+        const double ratioEven = at[direction * s];
+        even *= previousRatio * ratioEven;
+        at[direction * s] = even;
+        if (s + 1 > count)
+            return false;
+        const double ratioOdd = at[direction * (s + 1)];
+        odd *= ratioEven * ratioOdd;
+        at[direction * (s + 1)] = odd;
+        previousRatio = ratioOdd;
+        return true;
+    }
+
+private:
+    double *at;
+    const int direction;
+    const int count;
+    double even = 1.0;  // the weight at the mode itself, s = 0
+    double odd;         // s = 1: its own ratio
+    double previousRatio;
+};
+
 // The binomial probabilities up to a common factor, outwards from the most
 // likely number of down moves, each from its neighbour by the ratio of
 // consecutive probabilities: the largest is 1 and the others only shrink, so
@@ -52,25 +88,14 @@ __attribute__((always_inline)) inline void RelativeProbabilities(int steps, doub
         for (int i = 0; i < mode; ++i)
             weights[i] = (i + 1) * upOverDown / (steps - i);
     }
-    // Then the two products outwards, interleaved while both go on so that
-    // their chains of multiplications overlap.
+    // Then the products outwards, each weight the one two places further in
+    // times the two ratios between: on each side two chains, one through
+    // every other weight, and the four of them interleaved so that their
+    // multiplications overlap.
     weights[mode] = 1.0;
-    double more = 1.0;   // probability of mode + s down moves
-    double fewer = 1.0;  // probability of mode - s down moves
-    const int both = std::min(mode, steps - mode);
-    for (int s = 1; s <= both; ++s) {
-        more *= weights[mode + s];
-        weights[mode + s] = more;
-        fewer *= weights[mode - s];
-        weights[mode - s] = fewer;
-    }
-    for (int i = mode + both + 1; i <= steps; ++i) {
-        more *= weights[i];
-        weights[i] = more;
-    }
-    for (int i = mode - both - 1; i >= 0; --i) {
-        fewer *= weights[i];
-        weights[i] = fewer;
+    CProductsOutwards more(weights, mode, 1, steps - mode);
+    CProductsOutwards fewer(weights, mode, -1, mode);
+    for (int s = 2; more.Step(s) | fewer.Step(s); s += 2) {
     }
 }
 

@@ -15,11 +15,6 @@ constexpr unsigned kAllLanes = (1u << kTreeLanes) - 1u;
 constexpr int kLevelsPerPass = 4;
 constexpr int kLevelsLeavingOut = 2;
 
-inline double Larger(double exercise, double continuation)
-{
-    return exercise > continuation ? exercise : continuation;
-}
-
 inline const double *ExerciseRow(const TreeLanes &lanes, int j)
 {
     return lanes.exercise + (j + lanes.exerciseOffset) * kTreeLanes;
@@ -43,37 +38,6 @@ void NarrowLiveRange(TreeLanes &lanes, int level, int levels)
 }
 
 } // namespace
-
-// One level at a time, the lanes in the inner loop for the compiler to
-// vectorise. The file is built without contracting a*b + c*d into a fused
-// multiply-add, as the single-tree kernel's portable form is.
-__attribute__((target_clones("avx2", "fma", "default")))
-void RollBackLanesPortable(TreeLanes &lanes, int fromLevel, int toLevel)
-{
-    double *__restrict values = lanes.values;
-    for (int level = fromLevel; level >= toLevel; --level) {
-        NarrowLiveRange(lanes, level, 1);
-        const unsigned joined = JoinedLanes(lanes, level);
-        bool keep[kTreeLanes];
-        int bound[kTreeLanes] = {};
-        for (int t = 0; t < kTreeLanes; ++t)
-            keep[t] = (joined >> t & 1u) == 0;
-        for (int k = lanes.firstLive; k <= lanes.lastLive; ++k) {
-            const double *exercise = ExerciseRow(lanes, level - 2 * k);
-            double *node = values + k * kTreeLanes;
-            const double *below = node + kTreeLanes;
-            for (int t = 0; t < kTreeLanes; ++t) {
-                const double continuation = lanes.up[t] * node[t] + lanes.down[t] * below[t];
-                bound[t] |= exercise[t] > continuation;
-                node[t] = keep[t] ? node[t] : Larger(exercise[t], continuation);
-            }
-        }
-        for (int t = 0; t < kTreeLanes; ++t) {
-            if (bound[t] != 0 && !keep[t])
-                lanes.boundLanes |= 1u << t;
-        }
-    }
-}
 
 namespace {
 
@@ -233,9 +197,9 @@ __attribute__((target("avx512f"))) void StartExerciseEnd(TreeLanes &lanes, int l
 }
 
 // One or two levels from `level` down, leaving out the nodes from where
-// exercise is certain at both; the first node left out is the same for
-// both, which the rule allows since the first level's run reaches at
-// least that far.
+// exercise is certain at both. The rule gives that node for the first
+// level; the second level's run of exercise values reaches at least as far
+// as the first's, so the same node serves both.
 template <bool kWatch>
 __attribute__((target("avx512f"))) void PassLeavingOutAvx512(TreeLanes &lanes, int level, int levels, __m512d up,
                                                              __m512d down, __mmask8 &bound)
@@ -310,8 +274,7 @@ __attribute__((target("avx512f"))) void RollBackLanesAvx512(TreeLanes &lanes, in
         WriteExercise(lanes, toLevel, lanes.skippedEdge, toLevel);
 }
 
-void RollBackLanes(TreeLanes &lanes, int fromLevel, int toLevel)
+bool LanesAvailable()
 {
-    static const auto version = ProcessorHasAvx512() ? RollBackLanesAvx512 : RollBackLanesPortable;
-    version(lanes, fromLevel, toLevel);
+    return ProcessorHasAvx512();
 }

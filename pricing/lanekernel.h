@@ -8,9 +8,9 @@
 // each level's last nodes and spends a lane shift on every vector; in the
 // lanes of one vector, eight trees give every instruction eight useful
 // nodes, and several levels are formed in registers before one is stored.
-// Every node is formed with the operations of the single-tree kernel
-// (treekernel.h) in the same order, so a tree comes out bit for bit the same
-// either way.
+// Every node is formed with the operations of the single-tree kernel's
+// AVX-512 form (treekernel.h) in the same order, so a tree comes out bit for
+// bit the same either way.
 //
 // Node k of lane t is values[k * kTreeLanes + t]; each level L from
 // `fromLevel` down to `toLevel` replaces nodes 0 to L in place by
@@ -28,9 +28,9 @@
 // kernel (treekernel.h): a left-out node's value is its exercise value,
 // written into the array where a formed node or the caller reads it.
 //
-// `values` needs one node beyond expiryLevel of the longest lane; the
-// exercise table needs rows for j from minus that level to that level plus
-// kLanePadding.
+// `values` needs one node beyond expiryLevel of the longest lane, in rows
+// aligned to 64 bytes; the exercise table needs rows for j from -(that level
+// + kLanePadding) to that level + kLanePadding.
 constexpr int kTreeLanes = 8;
 constexpr int kLanePadding = 4;
 
@@ -63,11 +63,10 @@ struct TreeLanes {
     int skippedEdge = 0;
 };
 
-// The dispatcher picks the same width as the single-tree kernel's.
-void RollBackLanes(TreeLanes &lanes, int fromLevel, int toLevel);
-
-// The versions themselves, for tests.
-void RollBackLanesPortable(TreeLanes &lanes, int fromLevel, int toLevel);
+// Trees side by side need AVX-512: with narrower vectors, eight lanes cost
+// as much as the trees one at a time, which leave out certain exercise on
+// their own. The kernel may only be called where this holds.
+bool LanesAvailable();
 void RollBackLanesAvx512(TreeLanes &lanes, int fromLevel, int toLevel);
 
 #endif

@@ -220,6 +220,47 @@ TEST(ControlVariate, AmericanCallWithoutDividendsIsTheClosedForm)
                 }
 }
 
+// A control-variate evaluation builds its American trees ahead, side by
+// side, and its European trees from sums; the averaged trees asked for one
+// at a time give the same numbers, so the evaluation equals its parts
+// combined field by field. Cases with a real early-exercise premium: a
+// negligible one may count as none.
+TEST(ControlVariate, EqualsItsPartsBuiltOneAtATime)
+{
+    struct Case {
+        int callPut;
+        double s;
+        double q;
+        int steps;
+        int skipRhoVega;
+    };
+    // Columns: call or put, underlying (strike 100), dividend rate, steps,
+    // skipRhoVega.
+    const Case cases[] = {
+        {kPut, 90.0, 0.0, 3, 0},    {kPut, 100.0, 0.01, 21, 0}, {kPut, 95.0, 0.0, 200, 0},
+        {kPut, 105.0, 0.02, 257, 1}, {kCall, 120.0, 0.1, 120, 0}, {kPut, 100.0, 0.01, 700, 0},
+    };
+    for (const Case &c : cases) {
+        _argument_t args = Option(c.callPut, kAmerican, c.s, 100.0, 0.5, 0.06, c.q, 0.35, c.steps);
+        args.skipRhoVega = c.skipRhoVega;
+        _argument_t european = args;
+        european.euroAmer = kEuropean;
+        const _greeks_t american = Averaged(args);
+        const _greeks_t europeanTrees = Averaged(european);
+        const _greeks_t exact = ClosedForm(european);
+        const _greeks_t result = ControlVariate(args);
+        const std::string what = Describe(args);
+        ASSERT_GT(american.price - europeanTrees.price, 1e-6) << what;
+        EXPECT_EQ(result.price, (american.price - europeanTrees.price) + exact.price) << what;
+        EXPECT_EQ(result.delta, (american.delta - europeanTrees.delta) + exact.delta) << what;
+        EXPECT_EQ(result.gamma, (american.gamma - europeanTrees.gamma) + exact.gamma) << what;
+        EXPECT_EQ(result.theta, (american.theta - europeanTrees.theta) + exact.theta) << what;
+        EXPECT_EQ(result.rho, (american.rho - europeanTrees.rho) + exact.rho) << what;
+        EXPECT_EQ(result.vega, (american.vega - europeanTrees.vega) + exact.vega) << what;
+        EXPECT_EQ(result.errorCode, 0) << what;
+    }
+}
+
 TEST(ControlVariate, EuropeanOptionIsTheClosedForm)
 {
     _argument_t args = WorkedPut();
