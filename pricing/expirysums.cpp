@@ -95,7 +95,12 @@ __attribute__((always_inline)) inline void RelativeProbabilities(int steps, doub
     weights[mode] = 1.0;
     CProductsOutwards more(weights, mode, 1, steps - mode);
     CProductsOutwards fewer(weights, mode, -1, mode);
-    for (int s = 2; more.Step(s) | fewer.Step(s); s += 2) {
+    for (int s = 2;; s += 2) {
+        // Both sides step every time, however soon one of them ends.
+        const bool moreLeft = more.Step(s);
+        const bool fewerLeft = fewer.Step(s);
+        if (!moreLeft && !fewerLeft)
+            break;
     }
 }
 
