@@ -296,6 +296,18 @@ bool DependsOnVolatility(const _argument_t &args, const CPlainBinomialCRR &plain
     return std::fabs(upper.price - lower.price) > args.tolerance;
 }
 
+// Whether the plain model at `vol` prices within the search's tolerance of
+// its target.
+bool MeetsTarget(const _argument_t &args, double vol, const CPlainBinomialCRR &plain)
+{
+    _argument_t found = args;
+    found.vol = vol;
+    found.skipRhoVega = 1;
+    _greeks_t check;
+    plain.Evaluate(found, check);
+    return std::fabs(check.price - args.targetPrice) < args.tolerance;
+}
+
 // The search stops at the first trial whose price lies within the tolerance
 // of the target, and its steps are not continuous in the prices: a price
 // that differs in the last bits can move a trial to the other side of the
@@ -306,8 +318,9 @@ bool DependsOnVolatility(const _argument_t &args, const CPlainBinomialCRR &plain
 // volatilities lie within the tolerance of each other, as for a deep
 // in-the-money American call worth its exercise value), the first line
 // through them is drawn by rounding noise and no path is better than
-// another; such searches are counted, not compared. Targets are the plain
-// model's own prices at a volatility to be found, and unreachable ones.
+// another; there a success of the fast search must still be one on the
+// plain model, but the codes may differ. Targets are the plain model's own
+// prices at a volatility to be found, and unreachable ones.
 TEST(AccuracyAgainstPlainTree, ImpliedVolatilityOverTheGeneratedTable)
 {
     constexpr int kMaxSearchSteps = 21;
@@ -318,6 +331,7 @@ TEST(AccuracyAgainstPlainTree, ImpliedVolatilityOverTheGeneratedTable)
     std::mt19937_64 random(kSeed);
     int searches = 0;
     int flat = 0;
+    int flatAgreeing = 0;
     int successes = 0;
     double worstDifference = 0.0;
     for (_argument_t args : GeneratedCases()) {
@@ -329,15 +343,19 @@ TEST(AccuracyAgainstPlainTree, ImpliedVolatilityOverTheGeneratedTable)
         plain.Evaluate(priced, atSought);
         args.targetPrice = random() % 8 == 0 ? Pick(kUnreachableTargets, random) : atSought.price;
 
-        if (!DependsOnVolatility(args, plain)) {
-            ++flat;
-            continue;
-        }
         _greeks_t actual = kStale;
         _greeks_t expected = kStale;
         const int actualCode = fast.ImpliedVolatility(args, actual);
         const int expectedCode = plain.ImpliedVolatility(args, expected);
         const std::string what = Describe(args) + " target=" + std::to_string(args.targetPrice);
+        if (!DependsOnVolatility(args, plain)) {
+            ++flat;
+            flatAgreeing += actualCode == expectedCode;
+            if (actualCode == kErrorNone) {
+                EXPECT_TRUE(MeetsTarget(args, actual.impVol, plain)) << what;
+            }
+            continue;
+        }
         ++searches;
         EXPECT_EQ(actualCode, expectedCode) << what;
         EXPECT_EQ(actual.errorCode, expected.errorCode) << what;
@@ -346,16 +364,12 @@ TEST(AccuracyAgainstPlainTree, ImpliedVolatilityOverTheGeneratedTable)
             continue;
         ++successes;
         worstDifference = std::max(worstDifference, std::fabs(actual.impVol - expected.impVol));
-        _argument_t found = args;
-        found.vol = actual.impVol;
-        found.skipRhoVega = 1;
-        _greeks_t check;
-        plain.Evaluate(found, check);
-        EXPECT_LT(std::fabs(check.price - args.targetPrice), args.tolerance) << what;
+        EXPECT_TRUE(MeetsTarget(args, actual.impVol, plain)) << what;
     }
     std::printf("%d searches compared, %d successes, largest difference of found volatilities %.3g; %d searches on a "
-                "price that hardly depends on the volatility not compared\n",
-                searches, successes, worstDifference, flat);
+                "price that hardly depends on the volatility, %d of them ending with the same code, every success "
+                "checked\n",
+                searches, successes, worstDifference, flat, flatAgreeing);
     EXPECT_GT(successes, searches / 3);
 }
 
