@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 // Each benchmark runs for the fast model and for the plain reference, so one
 // run gives the before and after side by side (QuantLib's tree is in
 // quantlib_bench.cpp).
@@ -100,19 +102,46 @@ constexpr double kGridFrom = 100 / 1.2;
 constexpr double kGridTo = 120.0;
 constexpr int kGridCount = 100;
 
-void PortfolioSweep(benchmark::State &state)
+void AddSweepRows(CPortfolio &portfolio)
 {
-    CPortfolio portfolio;
     for (int row = 0; row < kSweepRows; ++row) {
         _argument_t args = BenchOption(kSweepSteps);
         args.callPut = row % 2;
         args.strike = 90.0 + 4.0 * row;
         portfolio.AddElement(args);
     }
+}
+
+void PortfolioSweep(benchmark::State &state)
+{
+    CPortfolio portfolio;
+    AddSweepRows(portfolio);
     portfolio.SetSweepThreads(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(portfolio.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount));
 }
 BENCHMARK(PortfolioSweep)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What two cores of this machine give for this work at best: two whole
+// one-thread sweeps at once, one on a thread started per iteration as the
+// sweep starts its own. Twice the one-thread sweep's time over this one is
+// the ceiling for the two-thread sweep's speedup; it falls short of 2 where
+// the cores are not equal (a virtual core sharing its physical core with
+// someone else's work, say).
+void PortfolioSweepPairAtOnce(benchmark::State &state)
+{
+    CPortfolio first;
+    CPortfolio second;
+    AddSweepRows(first);
+    AddSweepRows(second);
+    first.SetSweepThreads(1);
+    second.SetSweepThreads(1);
+    for (auto _ : state) {
+        std::thread other([&second] { benchmark::DoNotOptimize(second.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount)); });
+        benchmark::DoNotOptimize(first.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount));
+        other.join();
+    }
+}
+BENCHMARK(PortfolioSweepPairAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
