@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <immintrin.h>
-
 // The machine's peak for the operation a tree node costs: fused
 // multiply-adds with nothing else in the way, on the widest vectors the
 // processor has, as many independent chains as keep every unit busy. Its
@@ -13,51 +11,47 @@ namespace {
 constexpr int kChains = 16;
 constexpr long kRoundsPerIteration = 4096;
 
-__attribute__((target("avx512f"))) double FusedMultiplyAdds512(double start, double scale, long rounds)
+typedef double Vector8 __attribute__((vector_size(64)));
+typedef double Vector4 __attribute__((vector_size(32)));
+
+// kChains independent chains of x = x * scale + 1e-9, each a vector wide;
+// the caller's target decides the instructions, and a * b + c contracts
+// into one fused multiply-add.
+template <typename Vector>
+__attribute__((always_inline)) inline double Chains(double start, double scale, long rounds)
 {
-    __m512d chain[kChains];
-    for (int c = 0; c < kChains; ++c)
-        chain[c] = _mm512_set1_pd(start + c * 1e-3);
-    const __m512d factor = _mm512_set1_pd(scale);
-    const __m512d addend = _mm512_set1_pd(1e-9);
+    constexpr int kLanes = sizeof(Vector) / sizeof(double);
+    Vector chain[kChains];
+    for (int c = 0; c < kChains; ++c) {
+        for (int l = 0; l < kLanes; ++l)
+            chain[c][l] = start + c * 1e-3;
+    }
     for (long r = 0; r < rounds; ++r) {
         for (int c = 0; c < kChains; ++c)
-            chain[c] = _mm512_fmadd_pd(chain[c], factor, addend);
+            chain[c] = chain[c] * scale + 1e-9;
     }
-    __m512d sum = chain[0];
-    for (int c = 1; c < kChains; ++c)
-        sum = _mm512_add_pd(sum, chain[c]);
-    double lanes[8];
-    _mm512_storeu_pd(lanes, sum);
     double total = 0.0;
-    for (const double lane : lanes)
-        total += lane;
+    for (int c = 0; c < kChains; ++c) {
+        for (int l = 0; l < kLanes; ++l)
+            total += chain[c][l];
+    }
     return total;
+}
+
+__attribute__((target("avx512f"))) double FusedMultiplyAdds512(double start, double scale, long rounds)
+{
+    return Chains<Vector8>(start, scale, rounds);
 }
 
 __attribute__((target("avx2,fma"))) double FusedMultiplyAdds256(double start, double scale, long rounds)
 {
-    __m256d chain[kChains];
-    for (int c = 0; c < kChains; ++c)
-        chain[c] = _mm256_set1_pd(start + c * 1e-3);
-    const __m256d factor = _mm256_set1_pd(scale);
-    const __m256d addend = _mm256_set1_pd(1e-9);
-    for (long r = 0; r < rounds; ++r) {
-        for (int c = 0; c < kChains; ++c)
-            chain[c] = _mm256_fmadd_pd(chain[c], factor, addend);
-    }
-    __m256d sum = chain[0];
-    for (int c = 1; c < kChains; ++c)
-        sum = _mm256_add_pd(sum, chain[c]);
-    double lanes[4];
-    _mm256_storeu_pd(lanes, sum);
-    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return Chains<Vector4>(start, scale, rounds);
 }
 
 void MachinePeakFusedMultiplyAdd(benchmark::State &state)
 {
     const bool wide = __builtin_cpu_supports("avx512f");
-    if (!wide && !__builtin_cpu_supports("fma")) {
+    if (!wide && !(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))) {
         state.SkipWithError("no fused multiply-add on this processor");
         return;
     }
