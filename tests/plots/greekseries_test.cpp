@@ -8,6 +8,7 @@
 
 #include "binomialcrr.h"
 #include "greekseries.h"
+#include "testoptions.h"
 
 namespace {
 
@@ -97,16 +98,7 @@ TEST(FinitePoints, LeavesNonFiniteValuesOutOfThatCurveOnly)
 
 _argument_t AmericanCall()
 {
-    _argument_t args;
-    args.callPut = 0;
-    args.euroAmer = 1;
-    args.underlying = 100.0;
-    args.strike = 110.0;
-    args.time = 60 / 365.0;
-    args.rate = 0.025;
-    args.divRate = 0.01;
-    args.vol = 0.30;
-    args.steps = 20;
+    _argument_t args = StartOption(kCall, kAmerican);
     args.targetPrice = 1.0;
     args.tolerance = 0.001;
     return args;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "portfolio.h"
+#include "testoptions.h"
 
 namespace {
 
@@ -49,16 +50,7 @@ void ExpectGreeksNear(const _greeks_t &actual, const _greeks_t &expected, double
 
 _argument_t AmericanPut()
 {
-    _argument_t args;
-    args.callPut = 1;
-    args.euroAmer = 1;
-    args.underlying = 100.0;
-    args.strike = 105.0;
-    args.time = 90 / 365.0;
-    args.rate = 0.03;
-    args.divRate = 0.01;
-    args.vol = 0.25;
-    args.steps = 25;
+    _argument_t args = MakeOption(kPut, kAmerican, 100.0, 105.0, 90 / 365.0, 0.03, 0.01, 0.25, 25);
     args.tolerance = 0.001;
     return args;
 }
@@ -66,8 +58,8 @@ _argument_t AmericanPut()
 _argument_t EuropeanCall()
 {
     _argument_t args = AmericanPut();
-    args.callPut = 0;
-    args.euroAmer = 0;
+    args.callPut = kCall;
+    args.euroAmer = kEuropean;
     args.strike = 110.0;
     args.time = 60 / 365.0;
     args.vol = 0.30;

@@ -3,21 +3,13 @@
 #include <functional>
 
 #include "portfolioelement.h"
+#include "testoptions.h"
 
 namespace {
 
 _argument_t SampleArguments()
 {
-    _argument_t args;
-    args.callPut = 1;
-    args.euroAmer = 1;
-    args.underlying = 100.0;
-    args.strike = 110.0;
-    args.time = 60 / 365.0;
-    args.rate = 0.025;
-    args.divRate = 0.01;
-    args.vol = 0.30;
-    args.steps = 20;
+    _argument_t args = StartOption(kPut, kAmerican);
     args.targetPrice = 1.0;
     args.tolerance = 0.001;
     return args;

@@ -11,22 +11,13 @@
 
 #include "portfolioelement.h"
 #include "portfolioelementwidget.h"
+#include "testoptions.h"
 
 namespace {
 
 _argument_t SampleArguments()
 {
-    _argument_t args;
-    args.callPut = 0;
-    args.euroAmer = 1;
-    args.underlying = 100.0;
-    args.strike = 110.0;
-    args.time = 60 / 365.0;
-    args.rate = 0.025;
-    args.divRate = 0.01;
-    args.vol = 0.30;
-    args.steps = 20;
-    return args;
+    return StartOption(kCall, kAmerican);
 }
 
 enum Column { kCallPut, kEuroAmer, kStrike, kTime, kRate, kDivRate, kVol, kQuantity, kRemove, kColumnCount };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "portfolio.h"
+#include "testoptions.h"
 
 // The grid sweep spread over threads against the serial definition: at
 // each grid price every record recalculated in list order, then summed.
@@ -20,16 +21,7 @@ constexpr int kGridCount = 100;
 
 _argument_t Option(int callPut, int euroAmer, double strike, double vol, int steps)
 {
-    _argument_t args;
-    args.callPut = callPut;
-    args.euroAmer = euroAmer;
-    args.underlying = 100.0;
-    args.strike = strike;
-    args.time = 60 / 365.0;
-    args.rate = 0.025;
-    args.divRate = 0.01;
-    args.vol = vol;
-    args.steps = steps;
+    _argument_t args = MakeOption(callPut, euroAmer, 100.0, strike, 60 / 365.0, 0.025, 0.01, vol, steps);
     args.tolerance = 0.001;
     return args;
 }
@@ -38,12 +30,12 @@ _argument_t Option(int callPut, int euroAmer, double strike, double vol, int ste
 // that fails validation at every price (volatility 0) once switched on.
 void FillPortfolio(CPortfolio &portfolio, bool withFailingRow)
 {
-    portfolio.AddElement(Option(1, 1, 110.0, 0.30, 20));
-    portfolio.AddElement(Option(0, 1, 95.0, 0.45, 33))->SetQuantity(-3);
-    portfolio.AddElement(Option(0, 0, 100.0, 0.20, 20))->SetQuantity(2);
-    portfolio.AddElement(Option(1, 1, 90.0, 0.15, 7));
+    portfolio.AddElement(Option(kPut, kAmerican, 110.0, 0.30, 20));
+    portfolio.AddElement(Option(kCall, kAmerican, 95.0, 0.45, 33))->SetQuantity(-3);
+    portfolio.AddElement(Option(kCall, kEuropean, 100.0, 0.20, 20))->SetQuantity(2);
+    portfolio.AddElement(Option(kPut, kAmerican, 90.0, 0.15, 7));
     if (withFailingRow)
-        portfolio.AddElement(Option(1, 0, 100.0, 0.0, 20));
+        portfolio.AddElement(Option(kPut, kEuropean, 100.0, 0.0, 20));
 }
 
 Series SerialSeries(CPortfolio &portfolio, double from, double to, int count)

@@ -1,6 +1,7 @@
 #include "binomialcrr.h"
 #include "blackscholes.h"
 #include "quantlibreference.h"
+#include "testoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +16,11 @@
 namespace {
 
 constexpr double kDaysPerYear = 365.0;
-constexpr int kCall = 0;
-constexpr int kPut = 1;
-constexpr int kEuropean = 0;
-constexpr int kAmerican = 1;
 
-_argument_t Option(int callPut, int euroAmer, double s, double x, double time, double r, double q, double vol,
-                   int steps)
-{
-    _argument_t args;
-    args.callPut = callPut;
-    args.euroAmer = euroAmer;
-    args.underlying = s;
-    args.strike = x;
-    args.time = time;
-    args.rate = r;
-    args.divRate = q;
-    args.vol = vol;
-    args.steps = steps;
-    return args;
-}
-
-// The worked American put: S = 100, X = 110, 60 days, r = 2.5 %, q = 1 %,
-// vol = 30 %, 20 steps.
+// The worked American put, at the window's start values.
 _argument_t WorkedPut()
 {
-    return Option(kPut, kAmerican, 100.0, 110.0, 60.0 / kDaysPerYear, 0.025, 0.01, 0.30, 20);
+    return StartOption(kPut, kAmerican);
 }
 
 std::string Describe(const _argument_t &a)
@@ -119,7 +99,7 @@ double BinomialExpectation(const _argument_t &args, int n, int m, double nodePri
 
 TEST(BinomialTree, FewerThanThreeStepsBuildTheThreeStepTree)
 {
-    for (const _argument_t &base : {WorkedPut(), Option(kCall, kEuropean, 90.0, 100.0, 0.5, 0.03, 0.02, 0.4, 3)}) {
+    for (const _argument_t &base : {WorkedPut(), MakeOption(kCall, kEuropean, 90.0, 100.0, 0.5, 0.03, 0.02, 0.4, 3)}) {
         _argument_t args = base;
         args.steps = 3;
         const _greeks_t three = Tree(args);
@@ -155,7 +135,7 @@ TEST(BinomialTree, EuropeanTreeMatchesPathSums)
 {
     for (int callPut : {kCall, kPut})
         for (int n : {3, 10, 25, 64}) {
-            const _argument_t args = Option(callPut, kEuropean, 97.0, 100.0, 0.8, 0.04, 0.015, 0.35, n);
+            const _argument_t args = MakeOption(callPut, kEuropean, 97.0, 100.0, 0.8, 0.04, 0.015, 0.35, n);
             const double dt = args.time / n;
             const double u = std::exp(args.vol * std::sqrt(dt));
             const double s = args.underlying;
@@ -190,7 +170,7 @@ TEST(BinomialTree, EuropeanTreeConvergesToClosedForm)
         for (double s : {80.0, 100.0, 125.0})
             for (double vol : {0.15, 0.6})
                 for (int n : {50, 200, 800}) {
-                    const _argument_t args = Option(callPut, kEuropean, s, 100.0, 0.75, 0.04, 0.02, vol, n);
+                    const _argument_t args = MakeOption(callPut, kEuropean, s, 100.0, 0.75, 0.04, 0.02, vol, n);
                     const _greeks_t tree = Tree(args);
                     const _greeks_t exact = ClosedForm(args);
                     const double unit = args.strike * vol * std::sqrt(args.time) / n;
@@ -211,7 +191,7 @@ TEST(ControlVariate, AmericanCallWithoutDividendsIsTheClosedForm)
         for (double time : {30.0 / kDaysPerYear, 1.0})
             for (double vol : {0.2, 0.5})
                 for (int steps : {20, 51}) {
-                    const _argument_t args = Option(kCall, kAmerican, s, 100.0, time, 0.05, 0.0, vol, steps);
+                    const _argument_t args = MakeOption(kCall, kAmerican, s, 100.0, time, 0.05, 0.0, vol, steps);
                     const _greeks_t result = ControlVariate(args);
                     const std::string what = Describe(args);
                     ExpectSameSixFields(result, ClosedForm(args), what);
@@ -241,7 +221,7 @@ TEST(ControlVariate, EqualsItsPartsBuiltOneAtATime)
         {kPut, 105.0, 0.02, 257, 1}, {kCall, 120.0, 0.1, 120, 0}, {kPut, 100.0, 0.01, 700, 0},
     };
     for (const Case &c : cases) {
-        _argument_t args = Option(c.callPut, kAmerican, c.s, 100.0, 0.5, 0.06, c.q, 0.35, c.steps);
+        _argument_t args = MakeOption(c.callPut, kAmerican, c.s, 100.0, 0.5, 0.06, c.q, 0.35, c.steps);
         args.skipRhoVega = c.skipRhoVega;
         _argument_t european = args;
         european.euroAmer = kEuropean;
@@ -306,7 +286,7 @@ TEST(ControlVariate, AmericanPricesMatchConvergedQuantLib)
             for (double days : {30.0, 182.0, 730.0})
                 for (double q : {0.0, 0.04})
                     for (double vol : {0.15, 0.45}) {
-                        _argument_t args = Option(callPut, kAmerican, s, 100.0, days / kDaysPerYear, 0.06, q, vol, 0);
+                        _argument_t args = MakeOption(callPut, kAmerican, s, 100.0, days / kDaysPerYear, 0.06, q, vol, 0);
                         args.skipRhoVega = 1;
                         const double reference = QuantLibAmericanLeisenReimer(args, kReferenceSteps);
                         const double europeanPrice = ClosedForm(args).price;
@@ -377,7 +357,7 @@ TEST(BinomialModel, EvaluateValidatesWithTheTreeRules)
 // exp(984), far beyond the largest double, while vol 140 stays below it.
 TEST(BinomialTree, OverflowingExpiryLevelReports107AndTravelsUp)
 {
-    _argument_t args = Option(kPut, kAmerican, 100.0, 100.0, 1.0, 0.05, 0.0, 200.0, 20);
+    _argument_t args = MakeOption(kPut, kAmerican, 100.0, 100.0, 1.0, 0.05, 0.0, 200.0, 20);
     _greeks_t tree;
     EXPECT_EQ(CBinomialCRR().Calculate(args, tree), kErrorVol);
     EXPECT_EQ(tree.errorCode, kErrorVol);
@@ -439,7 +419,7 @@ TEST(ControlVariate, AmericanOptionAtZeroTime)
         {kPut, 80.0, 20.0, -1.0},
     };
     for (const Case &c : cases) {
-        const _argument_t args = Option(c.callPut, kAmerican, c.s, 100.0, 0.0, 0.05, 0.02, 0.3, 20);
+        const _argument_t args = MakeOption(c.callPut, kAmerican, c.s, 100.0, 0.0, 0.05, 0.02, 0.3, 20);
         const std::string what = Describe(args);
         for (const _greeks_t &result : {ControlVariate(args), Evaluate(args)}) {
             EXPECT_EQ(result.errorCode, 0) << what;

@@ -1,5 +1,6 @@
 #include "blackscholes.h"
 #include "quantlibreference.h"
+#include "testoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,11 @@
 namespace {
 
 constexpr double kDaysPerYear = 365.0;
-constexpr int kCall = 0;
-constexpr int kPut = 1;
 
+// A European option: the closed form ignores the exercise style and steps.
 _argument_t Option(int callPut, double s, double x, double time, double r, double q, double vol)
 {
-    _argument_t args;
-    args.callPut = callPut;
-    args.underlying = s;
-    args.strike = x;
-    args.time = time;
-    args.rate = r;
-    args.divRate = q;
-    args.vol = vol;
-    return args;
+    return MakeOption(callPut, kEuropean, s, x, time, r, q, vol);
 }
 
 _greeks_t Evaluate(const _argument_t &args)

@@ -2,6 +2,7 @@
 // engine, kept as regular cases once mended.
 #include "argumentprinter.h"
 #include "binomialcrr.h"
+#include "testoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,18 @@ struct OverflowCase {
 
 _argument_t AmericanOption(int callPut, double underlying, double vol)
 {
-    _argument_t a;
-    a.callPut = callPut;
-    a.euroAmer = 1;
+    _argument_t a = StartOption(callPut, kAmerican);
     a.underlying = underlying;
-    a.strike = 110.0;
-    a.time = 60.0 / 365.0;
-    a.rate = 0.025;
-    a.divRate = 0.01;
     a.vol = vol;
-    a.steps = 20;
     return a;
 }
 
 // The window accepts volatilities up to 1000000 % and underlying prices up to
 // 1000000; both overflows below came back as NaN prices and Greeks with code 0.
 const OverflowCase kOverflowCases[] = {
-    {"u = exp(vol * sqrt(dt)) itself overflows (the window's largest volatility)", AmericanOption(1, 100.0, 10000.0)},
-    {"u = exp(vol * sqrt(dt)) itself overflows, call", AmericanOption(0, 100.0, 10000.0)},
-    {"u^22 is finite but S * u^22 is not", AmericanOption(0, 1000000.0, 350.0)},
+    {"u = exp(vol * sqrt(dt)) itself overflows (the window's largest volatility)", AmericanOption(kPut, 100.0, 10000.0)},
+    {"u = exp(vol * sqrt(dt)) itself overflows, call", AmericanOption(kCall, 100.0, 10000.0)},
+    {"u^22 is finite but S * u^22 is not", AmericanOption(kCall, 1000000.0, 350.0)},
 };
 
 TEST(Findings, ExpiryLevelOverflowWithoutErrorIndicatorReports107)

@@ -1,6 +1,7 @@
 #include "binomialcrr.h"
 #include "blackscholes.h"
 #include "impliedvolatility.h"
+#include "testoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr double kDaysPerYear = 365.0;
-constexpr int kCall = 0;
-constexpr int kPut = 1;
-constexpr int kAmerican = 1;
 constexpr double kWindowTolerance = 0.001;
 
 enum class Model { BlackScholes, Binomial };
@@ -35,13 +33,7 @@ const char *Name(Model model)
 // The textbook at-the-money call: S = X = 100, T = 1, r = 5 %, q = 0.
 _argument_t TextbookCall(double targetPrice)
 {
-    _argument_t args;
-    args.underlying = 100.0;
-    args.strike = 100.0;
-    args.time = 1.0;
-    args.rate = 0.05;
-    args.vol = 0.2;
-    args.steps = 20;
+    _argument_t args = MakeOption(kCall, kEuropean, 100.0, 100.0, 1.0, 0.05, 0.0, 0.2, 20);
     args.targetPrice = targetPrice;
     args.tolerance = kWindowTolerance;
     return args;

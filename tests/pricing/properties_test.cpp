@@ -4,6 +4,7 @@
 #include "argumentprinter.h"
 #include "binomialcrr.h"
 #include "blackscholes.h"
+#include "testoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,6 @@ constexpr unsigned kSeed = 20240611u;
 constexpr double kDaysPerYear = 365.0;
 constexpr double kPercent = 100.0;
 constexpr double kSearchTolerance = 0.001;
-constexpr int kEuropean = 0;
-constexpr int kAmerican = 1;
-constexpr int kCall = 0;
-constexpr int kPut = 1;
 
 double Uniform(std::mt19937 &rng, double lo, double hi)
 {

@@ -20,6 +20,7 @@
 
 #include "quantlibreference.h"
 #include "resultdisplay.h"
+#include "testoptions.h"
 #include "velmoraadmin.h"
 
 namespace {
@@ -43,20 +44,6 @@ const char *const kGreekValueLabels[] = {"deltaValueLabel", "gammaValueLabel", "
                                          "thetaValueLabel", "vegaValueLabel"};
 const char *const kResultValueLabels[] = {"priceValueLabel", "deltaValueLabel", "gammaValueLabel",
                                           "rhoValueLabel",   "thetaValueLabel", "vegaValueLabel"};
-
-// The option in the window's start values, in model units.
-_argument_t StartOption()
-{
-    _argument_t args{};
-    args.underlying = 100.0;
-    args.strike = 110.0;
-    args.time = 60.0 / 365.0;
-    args.rate = 0.025;
-    args.divRate = 0.01;
-    args.vol = 0.30;
-    args.steps = 20;
-    return args;
-}
 
 // A result label shows a number with exactly four decimals.
 bool ShowsFourDecimals(const QString &text)
@@ -583,9 +570,7 @@ void WindowTest::impliedVolatilityRoundTrip()
 void WindowTest::americanPutEvaluation()
 {
     const int kFineSteps = 4000;
-    _argument_t put = StartOption();
-    put.callPut = 1;
-    put.euroAmer = 1;
+    _argument_t put = StartOption(kPut, kAmerican);
     const ReferenceGreeks fineTree = QuantLibAmericanCRR(put, kFineSteps);
     const ReferenceGreeks european = QuantLibEuropean(put);
 
