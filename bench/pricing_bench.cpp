@@ -137,7 +137,8 @@ void PortfolioSweepPairAtOnce(benchmark::State &state)
     first.SetSweepThreads(1);
     second.SetSweepThreads(1);
     for (auto _ : state) {
-        std::thread other([&second] { benchmark::DoNotOptimize(second.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount)); });
+        std::thread other(
+            [&second] { benchmark::DoNotOptimize(second.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount)); });
         benchmark::DoNotOptimize(first.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount));
         other.join();
     }

@@ -435,7 +435,8 @@ inline void LoadLanes(const Element *from, Vector &lanes)
 // used). Row k of `values`, up to topLevel + 1, holds node k of each lane's
 // expiry level, or 0 past its last node. Each row is one vector of lanes,
 // its divisions included.
-__attribute__((target("avx512f"))) void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
+__attribute__((target("avx512f"))) void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel,
+                                                        double *rowOfZero, double *values)
 {
     LaneVector sign;
     LaneVector s;
