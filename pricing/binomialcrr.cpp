@@ -86,6 +86,14 @@ Bump VolBump(double vol)
     return Bump{vol - bump, vol + bump, 2.0 * bump};
 }
 
+// Whether a control-variate evaluation of `args` builds trees: an option
+// at expiry is worth its exercise value, which the closed form gives, and
+// the tree would divide by a zero step; a European option needs no tree.
+bool ReachesTrees(const _argument_t &args)
+{
+    return args.euroAmer != 0 && args.time != 0.0;
+}
+
 // Every evaluation started by BumpGreeks on `args`: the copies with one
 // bumped parameter, each evaluated without bumping again, in the order
 // rate down, rate up, volatility down, volatility up.
@@ -127,7 +135,7 @@ public:
             _argument_t bumped[kBumpedEvaluations];
             BumpedArguments(atSteps, bumped);
             for (_argument_t &copy : bumped) {
-                if (ValidateArguments(copy, kKindBinomial) != kErrorNone || copy.euroAmer == 0 || copy.time == 0.0)
+                if (ValidateArguments(copy, kKindBinomial) != kErrorNone || !ReachesTrees(copy))
                     continue;
                 Add(copy);
                 copy.steps = OneMoreStep(copy.steps);
@@ -160,18 +168,17 @@ private:
     int count = 0;
 };
 
-// Keeps a tree for the rest of the evaluation, and its European twin as
-// well: an American tree that never exercised early, or the European tree
-// that came with it.
+// Keeps a tree for the rest of the evaluation, and the European tree that
+// came with it as well.
 void Remember(const CTreeMemo::Key &key, const BuiltTree &built)
 {
     CTreeMemo::Store(key, built.tree);
-    if (!built.sameAsEuropean && !built.withEuropean)
+    if (!built.withEuropean)
         return;
     CTreeMemo::Key european = key;
     european.euroAmer = 0;
     if (CTreeMemo::Find(european) == nullptr)
-        CTreeMemo::Store(european, built.sameAsEuropean ? built.tree : built.european);
+        CTreeMemo::Store(european, built.european);
 }
 
 // The American trees of a control-variate evaluation are all known before
@@ -258,9 +265,7 @@ void CBinomialCRR::CalculateAveraged(const _argument_t &args, _greeks_t &result)
 int CBinomialCRR::CalculateControlVariate(const _argument_t &args, _greeks_t &result) const
 {
     const CBlackScholes closedForm;
-    // At expiry an American option is worth its exercise value, which the
-    // closed form gives; the tree would divide by a zero step.
-    if (args.euroAmer == 0 || args.time == 0.0) {
+    if (!ReachesTrees(args)) {
         closedForm.Evaluate(args, result);
         return result.errorCode;
     }

@@ -225,13 +225,17 @@ struct TreeReadings {
     double valueTwoStepsBefore;
 };
 
-void SetGreeks(const TreeGeometry &geometry, double s, const TreeReadings &r, CTreeMemo::Tree &tree)
+// The tree's price and Greeks, read off its nodes.
+CTreeMemo::Tree TreeOf(const TreeGeometry &geometry, double s, const TreeReadings &r)
 {
+    CTreeMemo::Tree tree;
+    tree.code = kErrorNone;
     tree.price = r.valueMiddle;
     tree.delta = (r.valueUp - r.valueDown) / (r.priceUp - r.priceDown);
     tree.gamma = ((r.valueUp - r.valueMiddle) / (r.priceUp - s) - (r.valueMiddle - r.valueDown) / (s - r.priceDown))
                  / (s * (geometry.u - geometry.d));
     tree.theta = (r.valueTwoStepsAfter - r.valueTwoStepsBefore) / (4.0 * geometry.dt);
+    return tree;
 }
 
 // The node prices today one node up and down, from u^2.
@@ -251,7 +255,7 @@ bool ExpiryOverflows(double s, const double *powers, int expiryLevel)
 
 BuiltTree FailedTree(int code)
 {
-    return BuiltTree{CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, code}, false};
+    return BuiltTree{CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, code}};
 }
 
 BuiltTree BuildUnstableTree(const CTreeMemo::Key &key, const TreeGeometry &geometry, double *price, double *value)
@@ -269,8 +273,7 @@ BuiltTree BuildUnstableTree(const CTreeMemo::Key &key, const TreeGeometry &geome
     for (int k = 0; k <= expiryLevel; ++k) {
         const int j = expiryLevel - 2 * k;
         price[k] = s * (j >= 0 ? std::pow(u, j) : 1.0 / std::pow(u, -j));
-        const double payoff = sign * (price[k] - key.strike);
-        value[k] = payoff > 0.0 ? payoff : 0.0;
+        value[k] = Payoff(sign * (price[k] - key.strike));
     }
     if (errno != 0 || std::isinf(price[0]))
         return FailedTree(kErrorVol);
@@ -297,9 +300,7 @@ BuiltTree BuildUnstableTree(const CTreeMemo::Key &key, const TreeGeometry &geome
         }
     }
     readings.valueTwoStepsBefore = value[0];
-    BuiltTree built{CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone}, false};
-    SetGreeks(geometry, s, readings, built.tree);
-    return built;
+    return BuiltTree{TreeOf(geometry, s, readings)};
 }
 
 // The nodes with a value at expiry, [first, last]; every node counts as live
@@ -372,13 +373,10 @@ BuiltTree BuildStableTree(const CTreeMemo::Key &key, const TreeGeometry &geometr
     for (int k = 0; k <= expiryLevel; ++k)
         values[k] = Payoff(evenExercise[k]);
 
-    BuiltTree built{CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone}, false};
     TreeReadings readings;
     SetTodaysPrices(s, powers[kTodayLevel], readings);
-    if (!american && ReadEuropeanBySums(geometry, values, expiryLevel, oddExercise, readings)) {
-        SetGreeks(geometry, s, readings, built.tree);
-        return built;
-    }
+    if (!american && ReadEuropeanBySums(geometry, values, expiryLevel, oddExercise, readings))
+        return BuiltTree{TreeOf(geometry, s, readings)};
 
     std::fill(values + expiryLevel + 1, values + expiryLevel + 1 + kTreePadding, 0.0);
     TreeRollBack rollBack;
@@ -405,8 +403,11 @@ BuiltTree BuildStableTree(const CTreeMemo::Key &key, const TreeGeometry &geometr
     readings.valueDown = values[2];
     RollBackLevels(rollBack, kTodayLevel - 1, 0);
     readings.valueTwoStepsBefore = values[0];
-    SetGreeks(geometry, s, readings, built.tree);
-    built.sameAsEuropean = american && !rollBack.exerciseBound;
+    BuiltTree built{TreeOf(geometry, s, readings)};
+    if (american && !rollBack.exerciseBound) {
+        built.withEuropean = true;
+        built.european = built.tree;
+    }
     return built;
 }
 
@@ -557,11 +558,14 @@ public:
                 continue;
             readings[t].valueTwoStepsBefore = Node(0, t);
             BuiltTree &tree = trees[chosen[t]];
-            tree = BuiltTree{CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone}, (lanes.boundLanes >> t & 1u) == 0};
-            SetGreeks(geometry[t], keys[chosen[t]].underlying, readings[t], tree.tree);
+            tree = BuiltTree{TreeOf(geometry[t], keys[chosen[t]].underlying, readings[t])};
             built[chosen[t]] = true;
-            if (!tree.sameAsEuropean)
+            if ((lanes.boundLanes >> t & 1u) == 0) {
+                tree.withEuropean = true;
+                tree.european = tree.tree;
+            } else {
                 AddEuropean(t, payoffs, weights, tree);
+            }
         }
     }
 
@@ -623,8 +627,7 @@ private:
         if (!ReadEuropeanBySums(geometry[t], payoffs, expiryLevel, weights, european))
             return;
         tree.withEuropean = true;
-        tree.european = CTreeMemo::Tree{0.0, 0.0, 0.0, 0.0, kErrorNone};
-        SetGreeks(geometry[t], key.underlying, european, tree.european);
+        tree.european = TreeOf(geometry[t], key.underlying, european);
     }
 
     const CTreeMemo::Key *keys;

@@ -10,10 +10,10 @@
 
 struct BuiltTree {
     CTreeMemo::Tree tree;
-    // An American tree whose early exercise never paid more than holding:
-    // every value is the European tree's, which it may stand in for.
-    bool sameAsEuropean;
-    // Otherwise the European tree of the same key, when it came along.
+    // For an American tree, the European tree of the same key when it came
+    // along: the American tree itself where early exercise never paid more
+    // than holding (every value is then the European tree's), or one formed
+    // from the same tables.
     bool withEuropean = false;
     CTreeMemo::Tree european = {};
 };

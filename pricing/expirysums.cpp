@@ -104,17 +104,17 @@ __attribute__((always_inline)) inline void RelativeProbabilities(int steps, doub
     }
 }
 
-// sum over i in [from, to] of weights[i] * payoffs[i], in independent
+// sum over i below `terms` of weights[i] * payoffs[i], in independent
 // partial sums.
-__attribute__((always_inline)) inline double Dot(const double *weights, const double *payoffs, int from, int to)
+__attribute__((always_inline)) inline double Dot(const double *weights, const double *payoffs, int terms)
 {
     double partial[kPartialSums] = {};
-    int i = from;
-    for (; i + kPartialSums <= to + 1; i += kPartialSums) {
+    int i = 0;
+    for (; i + kPartialSums <= terms; i += kPartialSums) {
         for (int l = 0; l < kPartialSums; ++l)
             partial[l] += weights[i + l] * payoffs[i + l];
     }
-    for (; i <= to; ++i)
+    for (; i < terms; ++i)
         partial[0] += weights[i] * payoffs[i];
     double sum = 0.0;
     for (const double part : partial)
@@ -149,7 +149,7 @@ __attribute__((target_clones("avx512f", "avx2", "fma", "default")))
 bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double discount, int count,
                          double *weights, double *values)
 {
-    if (!(p >= kMinSumProbability && p <= 1.0 - kMinSumProbability) || count > kMaxSumNodes || !std::isfinite(discount))
+    if (!(p >= kMinSumProbability && p <= 1.0 - kMinSumProbability) || !std::isfinite(discount))
         return false;
     const int lastPayoff = steps + count - 1;
     const double largest = std::max(std::fabs(payoffs[0]), std::fabs(payoffs[lastPayoff]));
@@ -169,7 +169,7 @@ bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double disc
     for (int a = 0; a < count; ++a) {
         const int from = std::max(firstPaying - a, 0);
         const int to = std::min(lastPaying - a, steps);
-        values[a] = (from <= to ? Dot(weights + from, payoffs + a + from, 0, to - from) : 0.0) * scale;
+        values[a] = (from <= to ? Dot(weights + from, payoffs + a + from, to - from + 1) : 0.0) * scale;
     }
     return true;
 }

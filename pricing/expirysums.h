@@ -19,7 +19,6 @@
 // as far as the backward induction's own rounding: p within
 // kMinSumProbability of 0 or 1, payoffs that are not finite, or payoffs so
 // large that probabilities too small for a double would still count.
-constexpr int kMaxSumNodes = 8;
 constexpr double kMinSumProbability = 1e-9;
 
 bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, int count, double *weights,

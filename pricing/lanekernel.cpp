@@ -30,17 +30,6 @@ unsigned JoinedLanes(const TreeLanes &lanes, int level)
     return joined;
 }
 
-// The live range of `level`, `levels` levels below the one formed last.
-void NarrowLiveRange(TreeLanes &lanes, int level, int levels)
-{
-    lanes.firstLive = std::max(lanes.firstLive - levels, 0);
-    lanes.lastLive = std::min(lanes.lastLive, level);
-}
-
-} // namespace
-
-namespace {
-
 // The operations of the single-tree kernel's AVX-512 form, per node.
 template <bool kWatch>
 __attribute__((target("avx512f"), always_inline)) inline __m512d FormNode(__m512d upper, __m512d lower,
@@ -135,10 +124,7 @@ __attribute__((target("avx512f"), always_inline)) inline void PassAvx512(const T
         CLanePass<1, kWatch, false>(lanes, level, up, down, bound).Run(first, last);
         break;
     case 2:
-        if (lanes.leaveOutExercise)
-            CLanePass<2, kWatch, true>(lanes, level, up, down, bound).Run(first, last);
-        else
-            CLanePass<2, kWatch, false>(lanes, level, up, down, bound).Run(first, last);
+        CLanePass<2, kWatch, false>(lanes, level, up, down, bound).Run(first, last);
         break;
     case 3:
         CLanePass<3, kWatch, false>(lanes, level, up, down, bound).Run(first, last);
@@ -178,13 +164,6 @@ __attribute__((target("avx512f"))) void WriteExercise(const TreeLanes &lanes, in
         _mm512_store_pd(lanes.values + k * kTreeLanes, _mm512_loadu_pd(ExerciseRow(lanes, level - 2 * k)));
 }
 
-void PushRun(TreeLanes &lanes, int edge)
-{
-    lanes.exercisedEdge[2] = lanes.exercisedEdge[1];
-    lanes.exercisedEdge[1] = lanes.exercisedEdge[0];
-    lanes.exercisedEdge[0] = edge;
-}
-
 // The level in memory, `level`, is the first that every lane has formed:
 // its run of exercise values starts the watch.
 __attribute__((target("avx512f"))) void StartExerciseEnd(TreeLanes &lanes, int level)
@@ -205,19 +184,24 @@ __attribute__((target("avx512f"))) void PassLeavingOutAvx512(TreeLanes &lanes, i
                                                              __m512d down, __mmask8 &bound)
 {
     const int last = level - levels + 1;
-    const int *edge = lanes.exercisedEdge;
-    const int certainFrom = std::max(edge[0], std::max(edge[1], edge[2]) - 1);
+    const int certainFrom = CertainExerciseFrom(lanes.exercisedEdge);
     const int skipFrom = std::min(certainFrom, last + 1);
     // The nodes of the level above that the pass reads and that were left
     // out there.
     WriteExercise(lanes, level + 1, lanes.skippedEdge, skipFrom - 1 + levels);
-    NarrowLiveRange(lanes, last, levels);
+    NarrowLiveRange(lanes.firstLive, lanes.lastLive, last, levels);
     lanes.lastLive = std::min(lanes.lastLive, skipFrom - 1);
-    PassAvx512<kWatch>(lanes, level, levels, up, down, bound);
-    if (levels == 2)
-        PushRun(lanes, ExtendRun(lanes, lanes.scratch, level, std::min(certainFrom, level + 1)));
+    if (levels == 2) {
+        // The upper level goes to scratch as well, where its run of
+        // exercise values is found.
+        CLanePass<2, kWatch, true>(lanes, level, up, down, bound).Run(lanes.firstLive, lanes.lastLive);
+        const int upperRun = ExtendRun(lanes, lanes.scratch, level, std::min(certainFrom, level + 1));
+        PushExercisedEdge(lanes.exercisedEdge, upperRun);
+    } else {
+        CLanePass<1, kWatch, false>(lanes, level, up, down, bound).Run(lanes.firstLive, lanes.lastLive);
+    }
     const bool reachesFormed = lanes.lastLive + 1 == skipFrom;
-    PushRun(lanes, reachesFormed ? ExtendRun(lanes, lanes.values, last, skipFrom) : last + 1);
+    PushExercisedEdge(lanes.exercisedEdge, reachesFormed ? ExtendRun(lanes, lanes.values, last, skipFrom) : last + 1);
     lanes.skippedEdge = skipFrom;
 }
 
@@ -246,7 +230,7 @@ __attribute__((target("avx512f"))) void RollBackLanesAvx512(TreeLanes &lanes, in
         const unsigned joined = JoinedLanes(lanes, level);
         if (joined == kAllLanes)
             break;
-        NarrowLiveRange(lanes, level, 1);
+        NarrowLiveRange(lanes.firstLive, lanes.lastLive, level, 1);
         JoiningLevelAvx512(lanes, level, static_cast<__mmask8>(joined), up, down, bound);
     }
     if (lanes.leaveOutExercise && !lanes.exerciseEndStarted && level >= toLevel)
@@ -262,7 +246,7 @@ __attribute__((target("avx512f"))) void RollBackLanesAvx512(TreeLanes &lanes, in
             continue;
         }
         const int levels = std::min(kLevelsPerPass, level - toLevel + 1);
-        NarrowLiveRange(lanes, level - levels + 1, levels);
+        NarrowLiveRange(lanes.firstLive, lanes.lastLive, level - levels + 1, levels);
         if (bound == kAllLanes)
             PassAvx512<false>(lanes, level, levels, up, down, bound);
         else

@@ -71,12 +71,11 @@ CNodeStorage::CNodeStorage(std::size_t count)
         keptBlock.doubles = doubles;
     }
     keptBlock.lent = true;
-    borrowed = true;
     block = keptBlock.block.get();
 }
 
 CNodeStorage::~CNodeStorage()
 {
-    if (borrowed)
+    if (block != nullptr && !own)
         keptBlock.lent = false;
 }

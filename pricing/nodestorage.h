@@ -16,9 +16,7 @@ using AlignedNodes = std::unique_ptr<double[], AlignedNodesFree>;
 // is released with the tree.
 class CNodeStorage {
 public:
-    static constexpr int kArrays = 4;
-
-    // kArrays arrays of `count` doubles each, aligned for the widest vectors.
+    // Four arrays of `count` doubles each, aligned for the widest vectors.
     explicit CNodeStorage(std::size_t count);
     ~CNodeStorage();
     CNodeStorage(const CNodeStorage &) = delete;
@@ -29,10 +27,11 @@ public:
     double *Array(int index) const { return block + static_cast<std::size_t>(index) * stride; }
 
 private:
+    static constexpr int kArrays = 4;
+
     double *block = nullptr;
     std::size_t stride = 0;
-    AlignedNodes own;       // a block for this tree alone
-    bool borrowed = false;  // the thread's kept block is lent to this tree
+    AlignedNodes own;  // a block for this tree alone; else the thread's kept block is lent
 };
 
 #endif

@@ -43,14 +43,13 @@ inline int EmptyRun(ExerciseEnd end, int level)
 // node at the worthless end, and past the left-out nodes at the other.
 inline void BeginLevel(TreeRollBack &tree, int level)
 {
-    tree.firstLive = std::max(tree.firstLive - 1, 0);
-    tree.lastLive = std::min(tree.lastLive, level);
-    const int *edge = tree.exercisedEdge;
+    NarrowLiveRange(tree.firstLive, tree.lastLive, level, 1);
     if (tree.exerciseEnd == ExerciseEnd::kLowPrices) {
-        const int skipFrom = std::max(edge[0], std::max(edge[1], edge[2]) - 1);
+        const int skipFrom = CertainExerciseFrom(tree.exercisedEdge);
         tree.skippedEdge = std::min(skipFrom, level + 1);
         tree.lastLive = std::min(tree.lastLive, tree.skippedEdge - 1);
     } else if (tree.exerciseEnd == ExerciseEnd::kHighPrices) {
+        const int *edge = tree.exercisedEdge;
         const int skipTo = std::min(edge[0] - 1, std::min(edge[1] - 1, edge[2] - 2));
         tree.skippedEdge = std::max(skipTo, -1);
         tree.firstLive = std::max(tree.firstLive, tree.skippedEdge + 1);
@@ -82,13 +81,6 @@ int ExtendRun(const TreeRollBack &tree, const double *exercise, int edge)
     return edge;
 }
 
-inline void ShiftExercisedEdges(TreeRollBack &tree, int edge)
-{
-    tree.exercisedEdge[2] = tree.exercisedEdge[1];
-    tree.exercisedEdge[1] = tree.exercisedEdge[0];
-    tree.exercisedEdge[0] = edge;
-}
-
 // Every left-out node of `level` gets its value, for the caller to read.
 void WriteSkippedNodes(const TreeRollBack &tree, int level)
 {
@@ -112,8 +104,8 @@ void FinishExerciseEnd(TreeRollBack &tree, int level)
     const int skipped = tree.skippedEdge;
     if (skipped >= 0 && skipped <= level)
         tree.values[skipped] = exercise[skipped];
-    ShiftExercisedEdges(tree, RunReachesFormedNodes(tree) ? ExtendRun(tree, exercise, skipped)
-                                                          : EmptyRun(tree.exerciseEnd, level));
+    PushExercisedEdge(tree.exercisedEdge, RunReachesFormedNodes(tree) ? ExtendRun(tree, exercise, skipped)
+                                                                      : EmptyRun(tree.exerciseEnd, level));
 }
 
 } // namespace
@@ -126,7 +118,7 @@ void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end)
     TreeRollBack wholeLevel = tree;
     wholeLevel.firstLive = 0;
     wholeLevel.lastLive = level;
-    tree.exercisedEdge[0] = end == ExerciseEnd::kNone ? 0 : ExtendRun(wholeLevel, tree.exercise[0], EmptyRun(end, level));
+    tree.exercisedEdge[0] = ExtendRun(wholeLevel, tree.exercise[0], EmptyRun(end, level));
     tree.exercisedEdge[1] = EmptyRun(end, level + 1);
     tree.exercisedEdge[2] = EmptyRun(end, level + 2);
 }
@@ -152,14 +144,18 @@ void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel)
             continue;
         }
         const double *__restrict exercise = ExerciseOfLevel(tree, level);
-        if (!tree.exerciseBound) {
-            int bound = 0;
+        if (tree.exerciseBound) {
             for (int k = first; k <= last; ++k)
-                bound |= exercise[k] > up * values[k] + down * values[k + 1];
+                values[k] = Larger(exercise[k], up * values[k] + down * values[k + 1]);
+        } else {
+            int bound = 0;
+            for (int k = first; k <= last; ++k) {
+                const double continuation = up * values[k] + down * values[k + 1];
+                bound |= exercise[k] > continuation;
+                values[k] = Larger(exercise[k], continuation);
+            }
             tree.exerciseBound = bound != 0;
         }
-        for (int k = first; k <= last; ++k)
-            values[k] = Larger(exercise[k], up * values[k] + down * values[k + 1]);
         FinishExerciseEnd(tree, level);
     }
     WriteSkippedNodes(tree, toLevel);

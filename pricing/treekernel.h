@@ -1,6 +1,8 @@
 #ifndef VELMORA_PRICING_TREEKERNEL_H
 #define VELMORA_PRICING_TREEKERNEL_H
 
+#include <algorithm>
+
 // Internal to the engine: the backward induction of the binomial tree, the
 // loop where nearly all of an evaluation's time goes.
 //
@@ -56,8 +58,34 @@ struct TreeRollBack {
     bool exerciseBound = false;
 };
 
+// The live range of `level`, formed `levels` levels below the one formed
+// last: one node less at the worthless end per level, and never past the
+// level's last node.
+inline void NarrowLiveRange(int &firstLive, int &lastLive, int level, int levels)
+{
+    firstLive = std::max(firstLive - levels, 0);
+    lastLive = std::min(lastLive, level);
+}
+
+// Certain exercise at a put's low prices: from the runs of nodes at their
+// exercise value in the last three levels (newest first), the first node of
+// the next level where exercise is certain.
+inline int CertainExerciseFrom(const int (&exercisedEdge)[3])
+{
+    return std::max(exercisedEdge[0], std::max(exercisedEdge[1], exercisedEdge[2]) - 1);
+}
+
+// The run of the level just formed becomes the newest of the three.
+inline void PushExercisedEdge(int (&exercisedEdge)[3], int edge)
+{
+    exercisedEdge[2] = exercisedEdge[1];
+    exercisedEdge[1] = exercisedEdge[0];
+    exercisedEdge[0] = edge;
+}
+
 // Prepares an American tree, whose expiry level the caller has filled and
-// whose live range is set, to leave out certain exercise at `end`.
+// whose live range is set, to leave out certain exercise at `end` (a put's
+// low prices or a call's high prices).
 void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end);
 
 // The dispatcher picks the widest version the processor supports, once.
