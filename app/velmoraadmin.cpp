@@ -17,22 +17,19 @@
 #include "binomialcrr.h"
 #include "greekseries.h"
 #include "inputsetup.h"
-#include "model.h"
 #include "plotwidget.h"
 #include "portfolioelementwidget.h"
 #include "resultdisplay.h"
+#include "units.h"
 #include "widgetstyle.h"
 
 namespace {
 
-const double kDaysPerYear = 365.0;
-const double kPercent = 100.0;
 const double kDefaultTolerance = 0.001;
 const double kInputMaximum = 1000000.0;
 const double kRateMaximumPercent = 100.0;
 const int kMaximumSteps = 1000;
 const int kResultPrecision = 4;
-const int kButtonPointSize = 12;
 const int kPlotMinimumWidth = 1000;
 const int kPlotMinimumHeight = 500;
 const int kFirstGreekIndex = 0;   // "Price"
@@ -53,11 +50,6 @@ Object *Named(Object *object, const char *name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
-}
-
-QFont ButtonFont()
-{
-    return QFont("Arial", kButtonPointSize, QFont::Normal, false);
 }
 
 // The selected button of a pair reads white on blue, its partner black on gray.
@@ -250,8 +242,8 @@ void VelmoraAdmin::CreateEvaluateButtons()
 {
     evaluateButton = Named(new QPushButton("Evaluate"), "evaluateButton");
     quitButton = Named(new QPushButton("Quit"), "quitButton");
-    evaluateButton->setFont(ButtonFont());
-    quitButton->setFont(ButtonFont());
+    evaluateButton->setFont(ControlFont());
+    quitButton->setFont(ControlFont());
     calculatorLayout->addWidget(evaluateButton, 8, 0, 1, 2);
     calculatorLayout->addWidget(quitButton, 8, 2);
     connect(evaluateButton, SIGNAL(clicked()), this, SLOT(EvaluateButtonClicked()));
@@ -261,7 +253,7 @@ void VelmoraAdmin::CreateEvaluateButtons()
 
 void VelmoraAdmin::CreatePortfolioHeader()
 {
-    headerFont = QFont("Arial", kButtonPointSize, QFont::Normal, false);
+    headerFont = ControlFont();
     portfolioHeaderLayout = Named(new QHBoxLayout, "portfolioHeaderLayout");
     portfolioHeaderLayout->setAlignment(Qt::AlignLeft);
 
@@ -274,11 +266,11 @@ void VelmoraAdmin::CreatePortfolioHeader()
     volHeaderLabel = Named(new QLabel("Vol"), "volHeaderLabel");
     quantityHeaderLabel = Named(new QLabel("Quant"), "quantityHeaderLabel");
 
-    // The widths are those of the columns of a portfolio row.
     const std::pair<QLabel *, int> columns[] = {
-        {callPutHeaderLabel, 30}, {euroAmerHeaderLabel, 30}, {strikeHeaderLabel, 80},
-        {timeHeaderLabel, 60},    {rateHeaderLabel, 50},     {divRateHeaderLabel, 50},
-        {volHeaderLabel, 60},     {quantityHeaderLabel, 50},
+        {callPutHeaderLabel, kPortfolioLabelWidth},     {euroAmerHeaderLabel, kPortfolioLabelWidth},
+        {strikeHeaderLabel, kPortfolioStrikeWidth},     {timeHeaderLabel, kPortfolioTimeWidth},
+        {rateHeaderLabel, kPortfolioRateWidth},         {divRateHeaderLabel, kPortfolioDivRateWidth},
+        {volHeaderLabel, kPortfolioVolWidth},           {quantityHeaderLabel, kPortfolioQuantityWidth},
     };
     for (const auto &labelAndWidth : columns) {
         SetupFramedLabel(labelAndWidth.first, labelAndWidth.second, headerFont, Qt::AlignCenter);
@@ -290,7 +282,7 @@ void VelmoraAdmin::CreatePortfolioHeader()
 void VelmoraAdmin::CreatePortfolioControls()
 {
     addToPortfolioButton = Named(new QPushButton("AddToPortfolio"), "addToPortfolioButton");
-    addToPortfolioButton->setFont(ButtonFont());
+    addToPortfolioButton->setFont(ControlFont());
     calculatorLayout->addWidget(addToPortfolioButton, 9, 0, 1, 3);
     connect(addToPortfolioButton, SIGNAL(clicked()), this, SLOT(AddToPortfolioClicked()));
     portfolioRowsLayout = Named(new QVBoxLayout, "portfolioRowsLayout");
@@ -446,13 +438,11 @@ void VelmoraAdmin::EvaluateButtonClicked()
     _greeks_t result{};
     emit UpdateEvaluateControlSignal(true);
     if (calcType == 0) {
-        // The American branch of the control variate computes without checking
-        // its inputs, so the window checks them first and never shows a price
-        // made from an underlying or volatility of 0.
-        int errorCode = ValidateArguments(args, model.kind);
-        if (errorCode == kErrorNone) {
-            errorCode = model.CalculateControlVariate(args, result);
-        }
+        // Evaluate checks the inputs before the control variate, whose
+        // American branch computes without checking them, so no price made
+        // from an underlying or volatility of 0 is shown.
+        model.Evaluate(args, result);
+        const int errorCode = result.errorCode;
         if (errorCode == kErrorNone) {
             DisplayResults(result, 'p');
             DisplayResults(result, 'g');
@@ -576,9 +566,7 @@ std::vector<double> VelmoraAdmin::ExtractGreekSeries(std::string greekName,
 
 void VelmoraAdmin::UpdatePlotControls()
 {
-    if (showPlotCheckBox->isChecked() != plotDisplayFlag) {
-        showPlotCheckBox->setChecked(plotDisplayFlag);
-    }
+    showPlotCheckBox->setChecked(plotDisplayFlag);
 }
 
 // Only shows or hides: checking the box again shows the curves last drawn.

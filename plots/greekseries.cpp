@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "binomialcrr.h"
 
@@ -12,9 +13,8 @@ constexpr int kSweepCount = 100;
 
 using GreekField = double _greeks_t::*;
 
-// The field behind each name of kGreekNames, in the same order.
-constexpr GreekField kGreekFields[kGreekCount] = {&_greeks_t::price, &_greeks_t::delta, &_greeks_t::gamma,
-                                        &_greeks_t::theta, &_greeks_t::rho,   &_greeks_t::vega};
+// kGreekNames names the fields of kGreekFields, in the same order.
+static_assert(std::size(kGreekFields) == kGreekCount);
 
 GreekField FieldOf(const std::string &greekName)
 {

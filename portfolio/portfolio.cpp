@@ -47,13 +47,8 @@ int SweepThreadCount(int requested, int count)
 _greeks_t CombineGreeks(int weight1, const _greeks_t &first, int weight2, const _greeks_t &second)
 {
     _greeks_t combined;
-    combined.price = weight1 * first.price + weight2 * second.price;
-    combined.delta = weight1 * first.delta + weight2 * second.delta;
-    combined.gamma = weight1 * first.gamma + weight2 * second.gamma;
-    combined.theta = weight1 * first.theta + weight2 * second.theta;
-    combined.rho = weight1 * first.rho + weight2 * second.rho;
-    combined.vega = weight1 * first.vega + weight2 * second.vega;
-    combined.impVol = 0.0;
+    for (const auto field : kGreekFields)
+        combined.*field = weight1 * first.*field + weight2 * second.*field;
     const bool failed = first.errorCode != kErrorNone || second.errorCode != kErrorNone;
     combined.errorCode = failed ? kErrorSkipRhoVega : kErrorNone;
     return combined;

@@ -1,11 +1,7 @@
 #include "portfolioelement.h"
 
 #include "binomialcrr.h"
-
-namespace {
-constexpr double kDaysPerYear = 365.0;
-constexpr double kPercent = 100.0;
-}
+#include "units.h"
 
 _portfolio_element_t::_portfolio_element_t(const _argument_t &arguments)
     : args(arguments), greeks(), quantity(1)

@@ -10,17 +10,11 @@
 #include <initializer_list>
 
 #include "portfolioelement.h"
+#include "units.h"
 #include "widgetstyle.h"
 
 namespace {
 
-constexpr int kLabelWidth = 30;
-constexpr int kStrikeWidth = 80;
-constexpr int kTimeWidth = 60;
-constexpr int kRateWidth = 50;
-constexpr int kDivRateWidth = 50;
-constexpr int kVolWidth = 60;
-constexpr int kQuantityWidth = 50;
 constexpr int kRemoveButtonWidth = 20;
 constexpr int kRemoveButtonHeight = 22;
 
@@ -32,15 +26,6 @@ constexpr double kMaxRatePercent = 100.0;
 constexpr double kMaxDivRatePercent = 1000.0;
 constexpr double kMaxVolPercent = 5000.0;
 constexpr int kMaxQuantity = 1000;
-
-constexpr double kDaysPerYear = 365.0;
-constexpr double kPercent = 100.0;
-constexpr int kFontPointSize = 12;
-
-QFont RowFont()
-{
-    return QFont("Arial", kFontPointSize, QFont::Normal, false);
-}
 
 template <typename SpinBox, typename Value>
 void SetupRowSpinBox(SpinBox *spinBox, Value minimum, Value maximum, int width, Value step, const QFont &font)
@@ -101,16 +86,15 @@ void PortfolioElementWidget::ConfigureControls()
     rowLayout->setSpacing(0);
     rowLayout->setContentsMargins(0, 0, 0, 0);
 
-    const QFont font = RowFont();
-    // The widths are those of the window's portfolio header, so rows line up under it.
-    SetupFramedLabel(callPutLabel, kLabelWidth, font, Qt::AlignCenter);
-    SetupFramedLabel(euroAmerLabel, kLabelWidth, font, Qt::AlignCenter);
-    SetupRowDoubleSpinBox(strikeSpinBox, kMaxStrike, kStrikeWidth, font);
-    SetupRowSpinBox(timeSpinBox, 0, kMaxDays, kTimeWidth, 1, font);
-    SetupRowDoubleSpinBox(rateSpinBox, kMaxRatePercent, kRateWidth, font);
-    SetupRowDoubleSpinBox(divRateSpinBox, kMaxDivRatePercent, kDivRateWidth, font);
-    SetupRowDoubleSpinBox(volSpinBox, kMaxVolPercent, kVolWidth, font);
-    SetupRowSpinBox(quantitySpinBox, -kMaxQuantity, kMaxQuantity, kQuantityWidth, 1, font);
+    const QFont font = ControlFont();
+    SetupFramedLabel(callPutLabel, kPortfolioLabelWidth, font, Qt::AlignCenter);
+    SetupFramedLabel(euroAmerLabel, kPortfolioLabelWidth, font, Qt::AlignCenter);
+    SetupRowDoubleSpinBox(strikeSpinBox, kMaxStrike, kPortfolioStrikeWidth, font);
+    SetupRowSpinBox(timeSpinBox, 0, kMaxDays, kPortfolioTimeWidth, 1, font);
+    SetupRowDoubleSpinBox(rateSpinBox, kMaxRatePercent, kPortfolioRateWidth, font);
+    SetupRowDoubleSpinBox(divRateSpinBox, kMaxDivRatePercent, kPortfolioDivRateWidth, font);
+    SetupRowDoubleSpinBox(volSpinBox, kMaxVolPercent, kPortfolioVolWidth, font);
+    SetupRowSpinBox(quantitySpinBox, -kMaxQuantity, kMaxQuantity, kPortfolioQuantityWidth, 1, font);
 
     removeButton->setFixedWidth(kRemoveButtonWidth);
     removeButton->setFixedHeight(kRemoveButtonHeight);

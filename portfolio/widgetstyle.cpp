@@ -5,6 +5,17 @@
 #include <QString>
 #include <QWidget>
 
+namespace {
+
+constexpr int kControlPointSize = 12;
+
+} // namespace
+
+QFont ControlFont()
+{
+    return QFont("Arial", kControlPointSize, QFont::Normal, false);
+}
+
 void SetupFramedLabel(QLabel *label, int width, QFont font, Qt::Alignment alignment)
 {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -24,12 +24,6 @@ constexpr double kZeroRateStep = 0.0001;
 // this share of the European price is rounding.
 constexpr double kPremiumRounding = 1e-12;
 
-// The fields that averaging and the control variate combine one by one.
-constexpr double _greeks_t::*kCombinedFields[] = {
-    &_greeks_t::price, &_greeks_t::delta, &_greeks_t::gamma,
-    &_greeks_t::theta, &_greeks_t::rho, &_greeks_t::vega,
-};
-
 int FirstFailure(int first, int second)
 {
     return first != kErrorNone ? first : second;
@@ -255,7 +249,7 @@ void CBinomialCRR::CalculateAveraged(const _argument_t &args, _greeks_t &result)
     _greeks_t second;
     BumpGreeks(longer, second, model);
 
-    for (const auto field : kCombinedFields)
+    for (const auto field : kGreekFields)
         result.*field = (first.*field + second.*field) * 0.5;
     result.errorCode = FirstFailure(first.errorCode, second.errorCode);
 }
@@ -283,7 +277,7 @@ int CBinomialCRR::CalculateControlVariate(const _argument_t &args, _greeks_t &re
     _greeks_t exact;
     closedForm.Evaluate(europeanArgs, exact);
 
-    for (const auto field : kCombinedFields)
+    for (const auto field : kGreekFields)
         result.*field = (american.*field - european.*field) + exact.*field;
     // A proper tree's price of early exercise cannot be negative. The
     // European trees come from sums over the expiry payoffs, rounded

@@ -38,6 +38,12 @@ struct _greeks_t {
     std::int32_t errorCode = 0;
 };
 
+// The six results, in the order above, for code that treats them alike
+// (averaging, weighting, plotting).
+inline constexpr double _greeks_t::*kGreekFields[] = {
+    &_greeks_t::price, &_greeks_t::delta, &_greeks_t::gamma, &_greeks_t::theta, &_greeks_t::rho, &_greeks_t::vega,
+};
+
 // Error codes carried in _greeks_t::errorCode and as return values.
 enum VelmoraErrorCode : std::int32_t {
     kErrorNone = 0,

@@ -19,7 +19,6 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev libqwt-qt5-dev libqt5svg5-dev qt5-style-plugins
   libgtest-dev libbenchmark-dev libquantlib0-dev
-  xvfb xauth
 )
 
 install_missing_packages "${packages[@]}"
