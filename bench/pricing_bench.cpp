@@ -1,5 +1,6 @@
 #include "benchoption.h"
 #include "binomialcrr.h"
+#include "greekseries.h"
 #include "plainbinomialcrr.h"
 #include "portfolio.h"
 
@@ -98,9 +99,6 @@ BENCHMARK(ImpliedVolatilityPlain)->Arg(20)->Unit(benchmark::kMicrosecond);
 // thread count as the argument.
 constexpr int kSweepRows = 10;
 constexpr int kSweepSteps = 200;
-constexpr double kGridFrom = 100 / 1.2;
-constexpr double kGridTo = 120.0;
-constexpr int kGridCount = 100;
 
 void AddSweepRows(CPortfolio &portfolio)
 {
@@ -112,13 +110,19 @@ void AddSweepRows(CPortfolio &portfolio)
     }
 }
 
+// The window's plot grid over the portfolio.
+auto SweepPlotGrid(CPortfolio &portfolio)
+{
+    return portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+}
+
 void PortfolioSweep(benchmark::State &state)
 {
     CPortfolio portfolio;
     AddSweepRows(portfolio);
     portfolio.SetSweepThreads(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(portfolio.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount));
+        benchmark::DoNotOptimize(SweepPlotGrid(portfolio));
 }
 BENCHMARK(PortfolioSweep)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -137,9 +141,8 @@ void PortfolioSweepPairAtOnce(benchmark::State &state)
     first.SetSweepThreads(1);
     second.SetSweepThreads(1);
     for (auto _ : state) {
-        std::thread other(
-            [&second] { benchmark::DoNotOptimize(second.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount)); });
-        benchmark::DoNotOptimize(first.CreateGreeksSeries(kGridFrom, kGridTo, kGridCount));
+        std::thread other([&second] { benchmark::DoNotOptimize(SweepPlotGrid(second)); });
+        benchmark::DoNotOptimize(SweepPlotGrid(first));
         other.join();
     }
 }

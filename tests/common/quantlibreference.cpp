@@ -1,4 +1,5 @@
 #include "quantlibreference.h"
+#include "testoptions.h"
 
 #include <ql/exercise.hpp>
 #include <ql/instruments/vanillaoption.hpp>
@@ -19,9 +20,6 @@
 using namespace QuantLib;
 
 namespace {
-
-constexpr double kDaysPerYear = 365.0;
-constexpr double kPercent = 100.0;
 
 struct Market {
     Date today;

@@ -52,11 +52,18 @@ std::string StdoutCapture::Text()
     return text;
 }
 
-std::vector<std::string> StdoutCapture::Lines()
+std::string CapturedStdout(const std::function<void()> &action)
+{
+    StdoutCapture capture;
+    action();
+    return capture.Text();
+}
+
+std::vector<std::string> LinesOf(const std::string &text)
 {
     std::vector<std::string> lines;
     std::string line;
-    for (const char c : Text()) {
+    for (const char c : text) {
         if (c == '\n') {
             lines.push_back(line);
             line.clear();

@@ -2,6 +2,7 @@
 #define VELMORA_TESTS_COMMON_STDOUTCAPTURE_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,17 @@ public:
 
     // Everything written so far.
     std::string Text();
-    // The lines written so far, without their line ends.
-    std::vector<std::string> Lines();
 
 private:
     int savedStdout;
     std::FILE *file;
 };
+
+// What `action` writes to standard output. The action must not fail a check:
+// the report would be captured with the rest.
+std::string CapturedStdout(const std::function<void()> &action);
+
+// The lines of `text`, without their line ends.
+std::vector<std::string> LinesOf(const std::string &text);
 
 #endif

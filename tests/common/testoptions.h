@@ -3,6 +3,11 @@
 
 #include "records.h"
 
+// Calendar days in a year and percentage points in a unit, as the engine
+// counts them.
+constexpr double kDaysPerYear = 365.0;
+constexpr double kPercent = 100.0;
+
 // The two switches of an option record.
 constexpr int kCall = 0;
 constexpr int kPut = 1;
@@ -32,6 +37,16 @@ inline _argument_t MakeOption(int callPut, int euroAmer, double s, double x, dou
 inline _argument_t StartOption(int callPut = kCall, int euroAmer = kEuropean)
 {
     return MakeOption(callPut, euroAmer, 100.0, 110.0, 60 / 365.0, 0.025, 0.01, 0.30, 20);
+}
+
+// The whole record the window builds from its start values: the start option
+// with the target price 1.0 and the search tolerance 0.001.
+inline _argument_t StartRecord(int callPut = kCall, int euroAmer = kEuropean)
+{
+    _argument_t args = StartOption(callPut, euroAmer);
+    args.targetPrice = 1.0;
+    args.tolerance = 0.001;
+    return args;
 }
 
 #endif

@@ -98,10 +98,7 @@ TEST(FinitePoints, LeavesNonFiniteValuesOutOfThatCurveOnly)
 
 _argument_t AmericanCall()
 {
-    _argument_t args = StartOption(kCall, kAmerican);
-    args.targetPrice = 1.0;
-    args.tolerance = 0.001;
-    return args;
+    return StartRecord(kCall, kAmerican);
 }
 
 TEST(SweepUnderlying, HundredPricesFromAFifthBelowToJustUnderAFifthAbove)

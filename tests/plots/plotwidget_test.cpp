@@ -7,28 +7,10 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_layout.h>
 
+#include "plotcurves.h"
 #include "plotwidget.h"
 
 namespace {
-
-QwtPlot *PlotOf(PlotWidget &widget)
-{
-    return widget.findChild<QwtPlot *>();
-}
-
-QwtPlotCurve *CurveOf(PlotWidget &widget, int index)
-{
-    const QwtPlotItemList curves = PlotOf(widget)->itemList(QwtPlotItem::Rtti_PlotCurve);
-    return index < curves.size() ? static_cast<QwtPlotCurve *>(curves.at(index)) : nullptr;
-}
-
-QVector<QPointF> SamplesOf(const QwtPlotCurve *curve)
-{
-    QVector<QPointF> samples;
-    for (size_t i = 0; i < curve->dataSize(); ++i)
-        samples.append(curve->sample(static_cast<int>(i)));
-    return samples;
-}
 
 // With immediate painting a shown canvas repaints inside every replot
 // instead of coalescing updates, so its paint events count the replots.
@@ -61,7 +43,7 @@ private slots:
 void PlotWidgetTest::constructionBuildsOnePlotWithTwoCurvesAndALegend()
 {
     PlotWidget widget;
-    QwtPlot *plot = PlotOf(widget);
+    QwtPlot *plot = PlotIn(widget);
     QVERIFY(plot);
     QCOMPARE(plot->parentWidget(), &widget);
     QCOMPARE(widget.layout()->count(), 1);
@@ -74,8 +56,8 @@ void PlotWidgetTest::constructionBuildsOnePlotWithTwoCurvesAndALegend()
     QCOMPARE(curves.size(), 2);
     QCOMPARE(curves.at(0)->title().text(), QString("Plot1"));
     QCOMPARE(curves.at(1)->title().text(), QString("Plot2"));
-    QCOMPARE(CurveOf(widget, 0)->dataSize(), size_t(0));
-    QCOMPARE(CurveOf(widget, 1)->dataSize(), size_t(0));
+    QCOMPARE(CurveIn(widget, 0)->dataSize(), size_t(0));
+    QCOMPARE(CurveIn(widget, 1)->dataSize(), size_t(0));
 
     QVERIFY(qobject_cast<QwtLegend *>(plot->legend()));
     QCOMPARE(plot->plotLayout()->legendPosition(), QwtPlot::TopLegend);
@@ -110,9 +92,9 @@ void PlotWidgetTest::updatesInstallDataTitlesPensAndAxes()
     else
         widget.UpdatePlot2(x, y, greekName.toStdString());
 
-    QwtPlot *plot = PlotOf(widget);
-    QwtPlotCurve *curve = CurveOf(widget, curveIndex);
-    QwtPlotCurve *other = CurveOf(widget, 1 - curveIndex);
+    QwtPlot *plot = PlotIn(widget);
+    QwtPlotCurve *curve = CurveIn(widget, curveIndex);
+    QwtPlotCurve *other = CurveIn(widget, 1 - curveIndex);
     QCOMPARE(plot->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 2);
     QCOMPARE(SamplesOf(curve), (QVector<QPointF>{{83.3, -0.5}, {90.0, 0.0}, {119.6, 2.25}}));
     QCOMPARE(curve->title().text(), greekName);
@@ -131,21 +113,21 @@ void PlotWidgetTest::updatesInstallDataTitlesPensAndAxes()
 void PlotWidgetTest::rightAxisAppearsAtTheFirstSecondUpdateAndStays()
 {
     PlotWidget widget;
-    QwtPlot *plot = PlotOf(widget);
+    QwtPlot *plot = PlotIn(widget);
     widget.UpdatePlot1({1.0, 2.0}, {3.0, 4.0}, "Vega");
     QVERIFY(!plot->axisEnabled(QwtPlot::yRight));
     widget.UpdatePlot2({1.0, 2.0}, {3.0, 4.0}, "Vega");
     QVERIFY(plot->axisEnabled(QwtPlot::yRight));
     QCOMPARE(plot->axisTitle(QwtPlot::yLeft).text(), QString("Vega"));
     QCOMPARE(plot->axisTitle(QwtPlot::yRight).text(), QString("Vega"));
-    QCOMPARE(SamplesOf(CurveOf(widget, 0)), SamplesOf(CurveOf(widget, 1)));
+    QCOMPARE(SamplesIn(widget, 0), SamplesIn(widget, 1));
 
     widget.UpdatePlot2({}, {}, "Rho");
     QVERIFY(plot->axisEnabled(QwtPlot::yRight));
-    QCOMPARE(CurveOf(widget, 1)->dataSize(), size_t(0));
-    QCOMPARE(CurveOf(widget, 1)->title().text(), QString("Rho"));
+    QCOMPARE(CurveIn(widget, 1)->dataSize(), size_t(0));
+    QCOMPARE(CurveIn(widget, 1)->title().text(), QString("Rho"));
     QCOMPARE(plot->axisTitle(QwtPlot::yRight).text(), QString("Rho"));
-    QCOMPARE(CurveOf(widget, 1)->pen().color(), QColor(Qt::red));
+    QCOMPARE(CurveIn(widget, 1)->pen().color(), QColor(Qt::red));
 }
 
 void PlotWidgetTest::updateReplacesTheWholeDataSet()
@@ -153,11 +135,11 @@ void PlotWidgetTest::updateReplacesTheWholeDataSet()
     PlotWidget widget;
     widget.UpdatePlot1({1.0, 2.0, 3.0}, {1.0, 4.0, 9.0}, "Price");
     widget.UpdatePlot1({5.0}, {7.0}, "Delta");
-    QCOMPARE(SamplesOf(CurveOf(widget, 0)), QVector<QPointF>{QPointF(5.0, 7.0)});
-    QCOMPARE(CurveOf(widget, 0)->title().text(), QString("Delta"));
+    QCOMPARE(SamplesIn(widget, 0), QVector<QPointF>{QPointF(5.0, 7.0)});
+    QCOMPARE(CurveIn(widget, 0)->title().text(), QString("Delta"));
     // A y list shorter than x draws only the points that have both.
     widget.UpdatePlot1({1.0, 2.0}, {3.0}, "Delta");
-    QCOMPARE(SamplesOf(CurveOf(widget, 0)), QVector<QPointF>{QPointF(1.0, 3.0)});
+    QCOMPARE(SamplesIn(widget, 0), QVector<QPointF>{QPointF(1.0, 3.0)});
 }
 
 void PlotWidgetTest::eachUpdateReplotsOnce()
@@ -166,7 +148,7 @@ void PlotWidgetTest::eachUpdateReplotsOnce()
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QCoreApplication::processEvents();
-    QwtPlotCanvas *canvas = qobject_cast<QwtPlotCanvas *>(PlotOf(widget)->canvas());
+    QwtPlotCanvas *canvas = qobject_cast<QwtPlotCanvas *>(PlotIn(widget)->canvas());
     QVERIFY(canvas);
     canvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, true);
     PaintCounter paints;

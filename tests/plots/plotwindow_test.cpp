@@ -10,11 +10,14 @@
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
+#include "plotcurves.h"
 #include "plotwidget.h"
 #include "portfolio.h"
 #include "portfolioelement.h"
 #include "portfolioelementwidget.h"
+#include "testoptions.h"
 #include "velmoraadmin.h"
+#include "windowdriver.h"
 
 namespace {
 
@@ -22,34 +25,6 @@ constexpr double kGridFirst = 100 / 1.2;
 constexpr double kGridLast = 119.63333333333334;
 // Parked in a record's underlying to tell whether a portfolio sweep ran since.
 constexpr double kUntouched = -1.0;
-
-template <typename Widget>
-Widget *Find(QObject &window, const char *name)
-{
-    Widget *widget = window.findChild<Widget *>(name);
-    if (!widget)
-        qFatal("no child named %s", name);
-    return widget;
-}
-
-QwtPlot *Plot(VelmoraAdmin &window)
-{
-    return window.findChild<QwtPlot *>();
-}
-
-QwtPlotCurve *Curve(VelmoraAdmin &window, int index)
-{
-    return static_cast<QwtPlotCurve *>(Plot(window)->itemList(QwtPlotItem::Rtti_PlotCurve).at(index));
-}
-
-QVector<QPointF> Samples(VelmoraAdmin &window, int index)
-{
-    const QwtPlotCurve *curve = Curve(window, index);
-    QVector<QPointF> samples;
-    for (size_t i = 0; i < curve->dataSize(); ++i)
-        samples.append(curve->sample(static_cast<int>(i)));
-    return samples;
-}
 
 QList<PortfolioElementWidget *> Rows(VelmoraAdmin &window)
 {
@@ -59,7 +34,7 @@ QList<PortfolioElementWidget *> Rows(VelmoraAdmin &window)
 // Adds a row from the window's current inputs.
 PortfolioElementWidget *AddRow(VelmoraAdmin &window)
 {
-    QTest::mouseClick(Find<QPushButton>(window, "addToPortfolioButton"), Qt::LeftButton);
+    WindowDriver(window).Click("addToPortfolioButton");
     return Rows(window).last();
 }
 
@@ -94,9 +69,10 @@ private slots:
 void PlotWindowTest::startsWithThePlotControlsAndAnEmptyPlot()
 {
     VelmoraAdmin window;
-    QCheckBox *showPlot = Find<QCheckBox>(window, "showPlotCheckBox");
-    QComboBox *greek1 = Find<QComboBox>(window, "plot1GreekComboBox");
-    QComboBox *greek2 = Find<QComboBox>(window, "plot2GreekComboBox");
+    const WindowDriver driver(window);
+    QCheckBox *showPlot = driver.Named<QCheckBox>("showPlotCheckBox");
+    QComboBox *greek1 = driver.Named<QComboBox>("plot1GreekComboBox");
+    QComboBox *greek2 = driver.Named<QComboBox>("plot2GreekComboBox");
     QCOMPARE(showPlot->text(), QString("Show Plot"));
     QVERIFY(showPlot->isChecked());
     const QStringList greeks = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"};
@@ -110,24 +86,24 @@ void PlotWindowTest::startsWithThePlotControlsAndAnEmptyPlot()
     QCOMPARE(greek1->currentText(), QString("Price"));
     QCOMPARE(greek2->currentText(), QString("Delta"));
 
-    QHBoxLayout *controls = Find<QHBoxLayout>(window, "plotControlsLayout");
+    QHBoxLayout *controls = driver.Named<QHBoxLayout>("plotControlsLayout");
     QCOMPARE(controls->alignment(), Qt::Alignment(Qt::AlignLeft));
     QCOMPARE(controls->count(), 3);
     QCOMPARE(controls->itemAt(0)->widget(), showPlot);
     QCOMPARE(controls->itemAt(1)->widget(), greek1);
     QCOMPARE(controls->itemAt(2)->widget(), greek2);
 
-    PlotWidget *plotWidget = Find<PlotWidget>(window, "plotWidget");
-    QVBoxLayout *mainLayout = Find<QVBoxLayout>(window, "mainLayout");
+    PlotWidget *plotWidget = driver.Named<PlotWidget>("plotWidget");
+    QVBoxLayout *mainLayout = driver.Named<QVBoxLayout>("mainLayout");
     QCOMPARE(mainLayout->itemAt(mainLayout->count() - 1)->widget(), plotWidget);
     QCOMPARE(mainLayout->itemAt(mainLayout->count() - 2)->layout(), controls);
     QCOMPARE(plotWidget->minimumSize(), QSize(1000, 500));
     QVERIFY(!plotWidget->isHidden());
     // Construction draws nothing.
-    QCOMPARE(Curve(window, 0)->dataSize(), size_t(0));
-    QCOMPARE(Curve(window, 0)->title().text(), QString("Plot1"));
-    QCOMPARE(Curve(window, 1)->title().text(), QString("Plot2"));
-    QVERIFY(!Plot(window)->axisEnabled(QwtPlot::yRight));
+    QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(0));
+    QCOMPARE(CurveIn(window, 0)->title().text(), QString("Plot1"));
+    QCOMPARE(CurveIn(window, 1)->title().text(), QString("Plot2"));
+    QVERIFY(!PlotIn(window)->axisEnabled(QwtPlot::yRight));
 }
 
 void PlotWindowTest::addingARowDrawsBothCurves()
@@ -136,8 +112,8 @@ void PlotWindowTest::addingARowDrawsBothCurves()
     PortfolioElementWidget *row = AddRow(window);
     QCOMPARE(row->element->args.underlying, kGridLast);
 
-    const QVector<QPointF> price = Samples(window, 0);
-    const QVector<QPointF> delta = Samples(window, 1);
+    const QVector<QPointF> price = SamplesIn(window, 0);
+    const QVector<QPointF> delta = SamplesIn(window, 1);
     QCOMPARE(price.size(), 100);
     QCOMPARE(delta.size(), 100);
     QCOMPARE(price.first().x(), kGridFirst);
@@ -147,12 +123,12 @@ void PlotWindowTest::addingARowDrawsBothCurves()
         QVERIFY2(price[i].y() > price[i - 1].y(), "a call gains as S rises");
         QVERIFY(delta[i].y() > 0.0 && delta[i].y() < 1.0);
     }
-    QCOMPARE(Curve(window, 0)->title().text(), QString("Price"));
-    QCOMPARE(Curve(window, 1)->title().text(), QString("Delta"));
-    QCOMPARE(Plot(window)->axisTitle(QwtPlot::yLeft).text(), QString("Price"));
-    QCOMPARE(Plot(window)->axisTitle(QwtPlot::yRight).text(), QString("Delta"));
-    QCOMPARE(Plot(window)->axisTitle(QwtPlot::xBottom).text(), QString("S"));
-    QVERIFY(Plot(window)->axisEnabled(QwtPlot::yRight));
+    QCOMPARE(CurveIn(window, 0)->title().text(), QString("Price"));
+    QCOMPARE(CurveIn(window, 1)->title().text(), QString("Delta"));
+    QCOMPARE(PlotIn(window)->axisTitle(QwtPlot::yLeft).text(), QString("Price"));
+    QCOMPARE(PlotIn(window)->axisTitle(QwtPlot::yRight).text(), QString("Delta"));
+    QCOMPARE(PlotIn(window)->axisTitle(QwtPlot::xBottom).text(), QString("S"));
+    QVERIFY(PlotIn(window)->axisEnabled(QwtPlot::yRight));
 }
 
 void PlotWindowTest::choosingAGreekRedrawsThatCurve_data()
@@ -170,14 +146,15 @@ void PlotWindowTest::choosingAGreekRedrawsThatCurve()
     QFETCH(int, curve);
     QFETCH(QString, greek);
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     AddRow(window);
-    QComboBox *box = Find<QComboBox>(window, curve == 0 ? "plot1GreekComboBox" : "plot2GreekComboBox");
+    QComboBox *box = driver.Named<QComboBox>(curve == 0 ? "plot1GreekComboBox" : "plot2GreekComboBox");
     box->setCurrentText(greek);
 
-    QCOMPARE(Curve(window, curve)->title().text(), greek);
-    QCOMPARE(Plot(window)->axisTitle(curve == 0 ? QwtPlot::yLeft : QwtPlot::yRight).text(), greek);
+    QCOMPARE(CurveIn(window, curve)->title().text(), greek);
+    QCOMPARE(PlotIn(window)->axisTitle(curve == 0 ? QwtPlot::yLeft : QwtPlot::yRight).text(), greek);
     // The curve carries the named Greek of one option at each grid price.
-    const QVector<QPointF> samples = Samples(window, curve);
+    const QVector<QPointF> samples = SamplesIn(window, curve);
     QCOMPARE(samples.size(), 100);
     _portfolio_element_t probe(Rows(window).first()->element->args);
     for (int i : {0, 50, 99}) {
@@ -193,12 +170,13 @@ void PlotWindowTest::choosingAGreekRedrawsThatCurve()
 void PlotWindowTest::choosingTheCurrentGreekAgainDoesNothing()
 {
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     PortfolioElementWidget *row = AddRow(window);
     ParkUnderlyings(window);
-    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentIndex(0);
-    Find<QComboBox>(window, "plot2GreekComboBox")->setCurrentText("Delta");
+    driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentIndex(0);
+    driver.Named<QComboBox>("plot2GreekComboBox")->setCurrentText("Delta");
     QVERIFY(!SweptSinceParked(row));
-    Find<QComboBox>(window, "plot2GreekComboBox")->setCurrentText("Rho");
+    driver.Named<QComboBox>("plot2GreekComboBox")->setCurrentText("Rho");
     QVERIFY(SweptSinceParked(row));
 }
 
@@ -207,11 +185,12 @@ void PlotWindowTest::choosingTheCurrentGreekAgainDoesNothing()
 void PlotWindowTest::hidingThePlotKeepsItsCurves()
 {
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     PortfolioElementWidget *row = AddRow(window);
-    const QVector<QPointF> shown = Samples(window, 0);
+    const QVector<QPointF> shown = SamplesIn(window, 0);
     ParkUnderlyings(window);
-    QCheckBox *showPlot = Find<QCheckBox>(window, "showPlotCheckBox");
-    PlotWidget *plotWidget = Find<PlotWidget>(window, "plotWidget");
+    QCheckBox *showPlot = driver.Named<QCheckBox>("showPlotCheckBox");
+    PlotWidget *plotWidget = driver.Named<PlotWidget>("plotWidget");
 
     showPlot->click();
     QVERIFY(!showPlot->isChecked());
@@ -220,34 +199,35 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
 
     row->findChildren<QSpinBox *>().at(1)->setValue(3);
     QVERIFY(SweptSinceParked(row));
-    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentText("Vega");
-    QCOMPARE(Samples(window, 0), shown);
-    QCOMPARE(Curve(window, 0)->title().text(), QString("Price"));
+    driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Vega");
+    QCOMPARE(SamplesIn(window, 0), shown);
+    QCOMPARE(CurveIn(window, 0)->title().text(), QString("Price"));
 
     ParkUnderlyings(window);
     showPlot->click();
     QVERIFY(!plotWidget->isHidden());
     QVERIFY(!SweptSinceParked(row));
-    QCOMPARE(Samples(window, 0), shown);
+    QCOMPARE(SamplesIn(window, 0), shown);
 
     row->findChildren<QSpinBox *>().at(1)->setValue(2);
-    QCOMPARE(Curve(window, 0)->title().text(), QString("Vega"));
-    QCOMPARE(Samples(window, 0).size(), 100);
+    QCOMPARE(CurveIn(window, 0)->title().text(), QString("Vega"));
+    QCOMPARE(SamplesIn(window, 0).size(), 100);
 }
 
 void PlotWindowTest::addingARowWhileHiddenComputesNothing()
 {
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     PortfolioElementWidget *first = AddRow(window);
-    const QVector<QPointF> shown = Samples(window, 0);
-    Find<QCheckBox>(window, "showPlotCheckBox")->click();
+    const QVector<QPointF> shown = SamplesIn(window, 0);
+    driver.Named<QCheckBox>("showPlotCheckBox")->click();
     ParkUnderlyings(window);
 
     PortfolioElementWidget *second = AddRow(window);
     QCOMPARE(Rows(window).size(), 2);
     QVERIFY(!SweptSinceParked(first));
     QCOMPARE(second->element->args.underlying, 100.0);
-    QCOMPARE(Samples(window, 0), shown);
+    QCOMPARE(SamplesIn(window, 0), shown);
 
     // The next edit sweeps both rows.
     first->findChild<QDoubleSpinBox *>()->stepUp();
@@ -260,14 +240,15 @@ void PlotWindowTest::addingARowWhileHiddenComputesNothing()
 void PlotWindowTest::aFailingRowEmptiesTheSeriesAndKeepsTheCurves()
 {
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     PortfolioElementWidget *row = AddRow(window);
-    const QVector<QPointF> before = Samples(window, 0);
+    const QVector<QPointF> before = SamplesIn(window, 0);
     QDoubleSpinBox *vol = row->findChildren<QDoubleSpinBox *>().at(3);
     vol->setValue(0.0);
     QCOMPARE(row->element->args.vol, 0.0);
-    QCOMPARE(Samples(window, 0), before);
-    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentText("Gamma");
-    QCOMPARE(Curve(window, 0)->title().text(), QString("Price"));
+    QCOMPARE(SamplesIn(window, 0), before);
+    driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Gamma");
+    QCOMPARE(CurveIn(window, 0)->title().text(), QString("Price"));
 }
 
 // A European row at time 0 has no gamma anywhere (0/0) and, where S meets
@@ -277,9 +258,10 @@ void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
 {
     const double strikeOnTheGrid = 98.0;  // grid price 40 is exactly 98.0
     VelmoraAdmin window;
-    Find<QDoubleSpinBox>(window, "timeSpinBox")->setValue(0.0);
+    const WindowDriver driver(window);
+    driver.Named<QDoubleSpinBox>("timeSpinBox")->setValue(0.0);
     AddRow(window);
-    Find<QDoubleSpinBox>(window, "strikeSpinBox")->setValue(strikeOnTheGrid);
+    driver.Named<QDoubleSpinBox>("strikeSpinBox")->setValue(strikeOnTheGrid);
     AddRow(window);
 
     CPortfolio reference;
@@ -290,8 +272,8 @@ void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
     QVERIFY(!std::isfinite(series[40].second.price));
     QCOMPARE(series[40].first, strikeOnTheGrid);
 
-    const QVector<QPointF> price = Samples(window, 0);
-    const QVector<QPointF> delta = Samples(window, 1);
+    const QVector<QPointF> price = SamplesIn(window, 0);
+    const QVector<QPointF> delta = SamplesIn(window, 1);
     QCOMPARE(price.size(), 99);
     QCOMPARE(delta.size(), 99);
     for (int i = 0; i < 99; ++i) {
@@ -300,26 +282,20 @@ void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
         QCOMPARE(delta[i], QPointF(series[entry].first, series[entry].second.delta));
     }
     for (QwtPlot::Axis axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
-        QVERIFY(std::isfinite(Plot(window)->axisScaleDiv(axis).lowerBound()));
-        QVERIFY(std::isfinite(Plot(window)->axisScaleDiv(axis).upperBound()));
+        QVERIFY(std::isfinite(PlotIn(window)->axisScaleDiv(axis).lowerBound()));
+        QVERIFY(std::isfinite(PlotIn(window)->axisScaleDiv(axis).upperBound()));
     }
 
-    Find<QComboBox>(window, "plot1GreekComboBox")->setCurrentText("Gamma");
-    QCOMPARE(Curve(window, 0)->dataSize(), size_t(0));
-    QCOMPARE(Curve(window, 0)->title().text(), QString("Gamma"));
-    QCOMPARE(Samples(window, 1), delta);
+    driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Gamma");
+    QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(0));
+    QCOMPARE(CurveIn(window, 0)->title().text(), QString("Gamma"));
+    QCOMPARE(SamplesIn(window, 1), delta);
 }
 
 void PlotWindowTest::singleOptionSweepIsOfferedAsASlot()
 {
     VelmoraAdmin window;
-    _argument_t args;
-    args.underlying = 100.0;
-    args.strike = 100.0;
-    args.time = 0.5;
-    args.rate = 0.02;
-    args.vol = 0.2;
-    args.steps = 10;
+    const _argument_t args = MakeOption(kCall, kEuropean, 100.0, 100.0, 0.5, 0.02, 0.0, 0.2, 10);
     using OptionSeries = std::vector<std::pair<_argument_t, _greeks_t> >;
     OptionSeries series;
     QVERIFY(QMetaObject::invokeMethod(&window, "CreateDataSeries",

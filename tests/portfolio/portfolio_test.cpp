@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "portfolio.h"
+#include "stdoutcapture.h"
 #include "testoptions.h"
 
 namespace {
@@ -149,22 +150,19 @@ TEST(Portfolio, RemoveElementTracesTheLengthBeforeAndAfterAndKeepsTheOthers)
         elements.back()->greeks.price = price;
     }
 
-    testing::internal::CaptureStdout();
-    portfolio.RemoveElement(elements[1]);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "3\n2\n");
+    EXPECT_EQ(CapturedStdout([&] { portfolio.RemoveElement(elements[1]); }), "3\n2\n");
     EXPECT_EQ(portfolio.SumGreeks().price, 101.0);
     // The record now belongs to the caller and must still be intact.
     EXPECT_EQ(elements[1]->greeks.price, 10.0);
     delete elements[1];
 
-    testing::internal::CaptureStdout();
-    portfolio.RemoveElement(elements[1]);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2\n2\n");
+    EXPECT_EQ(CapturedStdout([&] { portfolio.RemoveElement(elements[1]); }), "2\n2\n");
 
-    testing::internal::CaptureStdout();
-    portfolio.RemoveElement(elements[0]);
-    portfolio.RemoveElement(elements[2]);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2\n1\n1\n0\n");
+    EXPECT_EQ(CapturedStdout([&] {
+                  portfolio.RemoveElement(elements[0]);
+                  portfolio.RemoveElement(elements[2]);
+              }),
+              "2\n1\n1\n0\n");
     EXPECT_EQ(portfolio.SumGreeks().price, 0.0);
     delete elements[0];
     delete elements[2];

@@ -9,10 +9,7 @@ namespace {
 
 _argument_t SampleArguments()
 {
-    _argument_t args = StartOption(kPut, kAmerican);
-    args.targetPrice = 1.0;
-    args.tolerance = 0.001;
-    return args;
+    return StartRecord(kPut, kAmerican);
 }
 
 bool SameArguments(const _argument_t &a, const _argument_t &b)

@@ -9,41 +9,30 @@
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
+#include "plotcurves.h"
 #include "portfolioelement.h"
 #include "portfolioelementwidget.h"
 #include "stdoutcapture.h"
 #include "velmoraadmin.h"
+#include "windowdriver.h"
 
 namespace {
 
-template <typename Widget>
-Widget *Find(QObject &window, const char *name)
-{
-    Widget *widget = window.findChild<Widget *>(name);
-    if (!widget)
-        qFatal("no child named %s", name);
-    return widget;
-}
-
-QVBoxLayout *RowsLayout(VelmoraAdmin &window)
-{
-    return Find<QVBoxLayout>(window, "portfolioRowsLayout");
-}
-
 QList<PortfolioElementWidget *> Rows(VelmoraAdmin &window)
 {
+    const WindowDriver driver(window);
     QList<PortfolioElementWidget *> rows;
-    QVBoxLayout *layout = RowsLayout(window);
-    for (int i = 0; i < layout->count(); ++i)
-        rows.append(qobject_cast<PortfolioElementWidget *>(layout->itemAt(i)->widget()));
+    for (int i = 0; i < driver.RowCount(); ++i)
+        rows.append(driver.Row(i));
     return rows;
 }
 
 // Adds a row through the window's inputs and its "AddToPortfolio" button.
 PortfolioElementWidget *AddRow(VelmoraAdmin &window, double strike)
 {
-    Find<QDoubleSpinBox>(window, "strikeSpinBox")->setValue(strike);
-    QTest::mouseClick(Find<QPushButton>(window, "addToPortfolioButton"), Qt::LeftButton);
+    const WindowDriver driver(window);
+    driver.DoubleInput("strikeSpinBox")->setValue(strike);
+    driver.Click("addToPortfolioButton");
     return Rows(window).last();
 }
 
@@ -60,21 +49,6 @@ QVector<double> Strikes(VelmoraAdmin &window)
     return strikes;
 }
 
-QwtPlotCurve *Curve(VelmoraAdmin &window, int index)
-{
-    const QwtPlotItemList curves = window.findChild<QwtPlot *>()->itemList(QwtPlotItem::Rtti_PlotCurve);
-    return static_cast<QwtPlotCurve *>(curves.at(index));
-}
-
-QVector<QPointF> Samples(VelmoraAdmin &window, int index)
-{
-    const QwtPlotCurve *curve = Curve(window, index);
-    QVector<QPointF> samples;
-    for (size_t i = 0; i < curve->dataSize(); ++i)
-        samples.append(curve->sample(static_cast<int>(i)));
-    return samples;
-}
-
 void ExpectSamplesNear(const QVector<QPointF> &actual, const QVector<QPointF> &expected)
 {
     QCOMPARE(actual.size(), expected.size());
@@ -83,11 +57,6 @@ void ExpectSamplesNear(const QVector<QPointF> &actual, const QVector<QPointF> &e
         QVERIFY2(qAbs(actual[i].y() - expected[i].y()) <= 1e-9 * (1.0 + qAbs(expected[i].y())),
                  qPrintable(QString("S %1: %2 vs %3").arg(actual[i].x()).arg(actual[i].y()).arg(expected[i].y())));
     }
-}
-
-void DestroyDeferred()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 const double kStrikes[] = {100.0, 110.0, 120.0};
@@ -108,14 +77,15 @@ private slots:
 void PortfolioWindowTest::addedRowCopiesTheInputs()
 {
     VelmoraAdmin window;
-    QTest::mouseClick(Find<QPushButton>(window, "putButton"), Qt::LeftButton);
-    QTest::mouseClick(Find<QPushButton>(window, "amerButton"), Qt::LeftButton);
-    Find<QDoubleSpinBox>(window, "timeSpinBox")->setValue(3.0);
-    Find<QDoubleSpinBox>(window, "volSpinBox")->setValue(25.0);
-    Find<QSpinBox>(window, "stepsSpinBox")->setValue(40);
+    const WindowDriver driver(window);
+    driver.Click("putButton");
+    driver.Click("amerButton");
+    driver.DoubleInput("timeSpinBox")->setValue(3.0);
+    driver.DoubleInput("volSpinBox")->setValue(25.0);
+    driver.IntInput("stepsSpinBox")->setValue(40);
     PortfolioElementWidget *row = AddRow(window, 95.0);
 
-    QCOMPARE(RowsLayout(window)->count(), 1);
+    QCOMPARE(driver.RowCount(), 1);
     QCOMPARE(row->parentWidget(), &window);
     const _portfolio_element_t &element = *row->element;
     QCOMPARE(element.quantity, 1);
@@ -152,6 +122,7 @@ void PortfolioWindowTest::removingRowsInAnyOrder()
 {
     QFETCH(QVector<int>, order);
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     QMap<int, QPointer<PortfolioElementWidget> > rows;
     for (int i = 0; i < 3; ++i)
         rows[i] = AddRow(window, kStrikes[i]);
@@ -161,14 +132,9 @@ void PortfolioWindowTest::removingRowsInAnyOrder()
         const int before = remaining.size();
         remaining.removeOne(index);
         PortfolioElementWidget *row = rows[index];
-        std::string trace;
-        {
-            StdoutCapture capture;
-            QTest::mouseClick(RemoveButtonOf(row), Qt::LeftButton);
-            trace = capture.Text();
-        }
+        const std::string trace = CapturedStdout([&] { QTest::mouseClick(RemoveButtonOf(row), Qt::LeftButton); });
         QCOMPARE(QString::fromStdString(trace), QString("%1\n%2\n").arg(before).arg(before - 1));
-        QCOMPARE(RowsLayout(window)->count(), remaining.size());
+        QCOMPARE(driver.RowCount(), remaining.size());
         QVERIFY(row->isHidden());
         QVERIFY(!row->element);
 
@@ -179,18 +145,18 @@ void PortfolioWindowTest::removingRowsInAnyOrder()
             AddRow(reference, kStrikes[kept]);
         }
         QCOMPARE(Strikes(window), expectedStrikes);
-        QCOMPARE(Curve(window, 0)->dataSize(), size_t(100));
+        QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(100));
         if (!remaining.isEmpty()) {
-            ExpectSamplesNear(Samples(window, 0), Samples(reference, 0));
-            ExpectSamplesNear(Samples(window, 1), Samples(reference, 1));
+            ExpectSamplesNear(SamplesIn(window, 0), SamplesIn(reference, 0));
+            ExpectSamplesNear(SamplesIn(window, 1), SamplesIn(reference, 1));
         }
 
-        DestroyDeferred();
+        WindowDriver::RunDeferredDeletions();
         QVERIFY(rows[index].isNull());
     }
     // With no rows left both curves lie flat at 0 over the whole grid.
     for (int curve = 0; curve < 2; ++curve) {
-        const QVector<QPointF> samples = Samples(window, curve);
+        const QVector<QPointF> samples = SamplesIn(window, curve);
         QCOMPARE(samples.size(), 100);
         QVERIFY(qAbs(samples.first().x() - 100 / 1.2) < 1e-12);
         QVERIFY(qAbs(samples.last().x() - 119.63333333333334) < 1e-12);
@@ -204,71 +170,62 @@ void PortfolioWindowTest::removingRowsInAnyOrder()
 void PortfolioWindowTest::aRemovedRowIgnoresLateSignals()
 {
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     AddRow(window, kStrikes[0]);
     PortfolioElementWidget *row = AddRow(window, kStrikes[1]);
     AddRow(window, kStrikes[2]);
-    std::string removalTrace;
-    {
-        StdoutCapture capture;
-        QTest::mouseClick(RemoveButtonOf(row), Qt::LeftButton);
-        removalTrace = capture.Text();
-    }
+    const std::string removalTrace =
+        CapturedStdout([&] { QTest::mouseClick(RemoveButtonOf(row), Qt::LeftButton); });
     QCOMPARE(QString::fromStdString(removalTrace), QString("3\n2\n"));
-    const QVector<QPointF> curveAfterRemoval = Samples(window, 0);
+    const QVector<QPointF> curveAfterRemoval = SamplesIn(window, 0);
 
     QSignalSpy replots(row, SIGNAL(RePlotSignal()));
-    std::string trace;
-    {
-        // Nothing in here may fail a check: the test log goes to standard output too.
-        StdoutCapture capture;
+    const std::string trace = CapturedStdout([&] {
         row->findChild<QDoubleSpinBox *>()->stepUp();
         row->RemoveButtonClicked();
         QTest::mouseClick(RemoveButtonOf(row), Qt::LeftButton);
         QMetaObject::invokeMethod(&window, "RemoveFromPortfolio", Q_ARG(PortfolioElementWidget *, row));
-        trace = capture.Text();
-    }
+    });
     QCOMPARE(QString::fromStdString(trace), QString());
     QCOMPARE(replots.count(), 0);
-    QCOMPARE(RowsLayout(window)->count(), 2);
+    QCOMPARE(driver.RowCount(), 2);
     QCOMPARE(Strikes(window), (QVector<double>{kStrikes[0], kStrikes[2]}));
-    ExpectSamplesNear(Samples(window, 0), curveAfterRemoval);
-    DestroyDeferred();
+    ExpectSamplesNear(SamplesIn(window, 0), curveAfterRemoval);
+    WindowDriver::RunDeferredDeletions();
 }
 
 void PortfolioWindowTest::removalRequestsWithoutARecordChangeNothing()
 {
     VelmoraAdmin window;
+    const WindowDriver driver(window);
     AddRow(window, kStrikes[0]);
     _portfolio_element_t stray(_argument_t{});
     PortfolioElementWidget detached(&stray);
     detached.element = nullptr;
 
     bool invoked[2] = {false, false};
-    std::string trace;
-    {
-        StdoutCapture capture;
+    const std::string trace = CapturedStdout([&] {
         invoked[0] = QMetaObject::invokeMethod(&window, "RemoveFromPortfolio",
                                                Q_ARG(PortfolioElementWidget *, nullptr));
         invoked[1] = QMetaObject::invokeMethod(&window, "RemoveFromPortfolio",
                                                Q_ARG(PortfolioElementWidget *, &detached));
-        trace = capture.Text();
-    }
+    });
     QVERIFY(invoked[0] && invoked[1]);
     QCOMPARE(QString::fromStdString(trace), QString());
-    QCOMPARE(RowsLayout(window)->count(), 1);
+    QCOMPARE(driver.RowCount(), 1);
 }
 
 void PortfolioWindowTest::editsInARowReplot()
 {
     VelmoraAdmin window;
     PortfolioElementWidget *row = AddRow(window, kStrikes[1]);
-    const QVector<QPointF> single = Samples(window, 0);
+    const QVector<QPointF> single = SamplesIn(window, 0);
     QSpinBox *quantity = row->findChildren<QSpinBox *>().at(1);
     quantity->setValue(-2);
     QVector<QPointF> doubledShort = single;
     for (QPointF &point : doubledShort)
         point.setY(-2 * point.y());
-    ExpectSamplesNear(Samples(window, 0), doubledShort);
+    ExpectSamplesNear(SamplesIn(window, 0), doubledShort);
 }
 
 QTEST_MAIN(PortfolioWindowTest)

@@ -1,5 +1,7 @@
+#include "argumentprinter.h"
 #include "binomialcrr.h"
 #include "plainbinomialcrr.h"
+#include "testoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kDaysPerYear = 365.0;
 constexpr double kRelativeTolerance = 1e-10;
 constexpr std::uint64_t kSeed = 20240115;
 constexpr int kSmallStepCases = 1150;
@@ -69,16 +69,6 @@ std::vector<_argument_t> GeneratedCases()
     for (int i = 0; i < kLargeStepCases; ++i)
         cases.push_back(RandomOption(random, Pick(kLargeSteps, random)));
     return cases;
-}
-
-std::string Describe(const _argument_t &a)
-{
-    std::ostringstream text;
-    text.precision(17);
-    text << (a.callPut == 0 ? "call" : "put") << (a.euroAmer == 1 ? " American" : " European")
-         << " S=" << a.underlying << " X=" << a.strike << " T=" << a.time << " r=" << a.rate << " q=" << a.divRate
-         << " vol=" << a.vol << " steps=" << a.steps << " skipRhoVega=" << a.skipRhoVega;
-    return text.str();
 }
 
 // An operation of either model: fills the result, returns the code it
@@ -145,7 +135,6 @@ constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr double kRateBumpShare = 0.01;
 constexpr double kZeroRateStep = 0.0001;
 constexpr double kVolBumpShare = 0.2;
-constexpr double kPercent = 100.0;
 
 // Noise bounds per field (price, delta, gamma, theta, rho, vega) for one
 // operation's result; theta per year for a single tree, per day otherwise.
@@ -347,7 +336,7 @@ TEST(AccuracyAgainstPlainTree, ImpliedVolatilityOverTheGeneratedTable)
         _greeks_t expected = kStale;
         const int actualCode = fast.ImpliedVolatility(args, actual);
         const int expectedCode = plain.ImpliedVolatility(args, expected);
-        const std::string what = Describe(args) + " target=" + std::to_string(args.targetPrice);
+        const std::string what = Describe(args);
         if (!DependsOnVolatility(args, plain)) {
             ++flat;
             flatAgreeing += actualCode == expectedCode;

@@ -4,6 +4,8 @@
 #include "records.h"
 
 #include <ostream>
+#include <sstream>
+#include <string>
 
 // Lets GoogleTest print a whole argument record in a failure message, with
 // enough digits to reproduce the case.
@@ -16,6 +18,14 @@ inline std::ostream &operator<<(std::ostream &out, const _argument_t &a)
         << a.targetPrice << ", tolerance " << a.tolerance << ", skipRhoVega " << a.skipRhoVega << '}';
     out.precision(precision);
     return out;
+}
+
+// The same, as text for a failure message of one's own.
+inline std::string Describe(const _argument_t &a)
+{
+    std::ostringstream text;
+    text << a;
+    return text.str();
 }
 
 #endif

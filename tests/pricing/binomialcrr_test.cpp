@@ -1,6 +1,8 @@
+#include "argumentprinter.h"
 #include "binomialcrr.h"
 #include "blackscholes.h"
 #include "quantlibreference.h"
+#include "resultchecks.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +12,14 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 
 namespace {
-
-constexpr double kDaysPerYear = 365.0;
 
 // The worked American put, at the window's start values.
 _argument_t WorkedPut()
 {
     return StartOption(kPut, kAmerican);
-}
-
-std::string Describe(const _argument_t &a)
-{
-    std::ostringstream text;
-    text << (a.callPut == kCall ? "call" : "put") << (a.euroAmer == kAmerican ? " American" : " European")
-         << " S=" << a.underlying << " X=" << a.strike << " T=" << a.time << " r=" << a.rate << " q=" << a.divRate
-         << " vol=" << a.vol << " steps=" << a.steps << " skipRhoVega=" << a.skipRhoVega;
-    return text.str();
 }
 
 _greeks_t Tree(const _argument_t &args)
@@ -65,16 +55,6 @@ _greeks_t Evaluate(const _argument_t &args)
     _greeks_t result;
     CBinomialCRR().Evaluate(args, result);
     return result;
-}
-
-void ExpectSameSixFields(const _greeks_t &actual, const _greeks_t &expected, const std::string &what)
-{
-    EXPECT_EQ(actual.price, expected.price) << what;
-    EXPECT_EQ(actual.delta, expected.delta) << what;
-    EXPECT_EQ(actual.gamma, expected.gamma) << what;
-    EXPECT_EQ(actual.theta, expected.theta) << what;
-    EXPECT_EQ(actual.rho, expected.rho) << what;
-    EXPECT_EQ(actual.vega, expected.vega) << what;
 }
 
 // The European value of a node m steps before expiry whose price is
@@ -405,31 +385,11 @@ TEST(BumpGreeks, RhoAtZeroRate)
 // form gives it; its own 0/0 gamma and theta are left as they are.
 TEST(ControlVariate, AmericanOptionAtZeroTime)
 {
-    struct Case {
-        int callPut;
-        double s;
-        double price;
-        double delta;
-    };
-    // Columns: call or put, underlying (strike 100), price, delta.
-    const Case cases[] = {
-        {kCall, 120.0, 20.0, 1.0},
-        {kCall, 80.0, 0.0, 0.0},
-        {kPut, 120.0, 0.0, 0.0},
-        {kPut, 80.0, 20.0, -1.0},
-    };
-    for (const Case &c : cases) {
+    for (const ExpiryCase &c : kExpiryCases) {
         const _argument_t args = MakeOption(c.callPut, kAmerican, c.s, 100.0, 0.0, 0.05, 0.02, 0.3, 20);
         const std::string what = Describe(args);
-        for (const _greeks_t &result : {ControlVariate(args), Evaluate(args)}) {
-            EXPECT_EQ(result.errorCode, 0) << what;
-            EXPECT_EQ(result.price, c.price) << what;
-            EXPECT_EQ(result.delta, c.delta) << what;
-            EXPECT_EQ(result.rho, 0.0) << what;
-            EXPECT_EQ(result.vega, 0.0) << what;
-            EXPECT_TRUE(std::isnan(result.gamma)) << what;
-            EXPECT_TRUE(std::isnan(result.theta)) << what;
-        }
+        for (const _greeks_t &result : {ControlVariate(args), Evaluate(args)})
+            ExpectExpiryValue(result, c, what);
     }
 }
 

@@ -1,5 +1,7 @@
+#include "argumentprinter.h"
 #include "blackscholes.h"
 #include "quantlibreference.h"
+#include "resultchecks.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 
 namespace {
-
-constexpr double kDaysPerYear = 365.0;
 
 // A European option: the closed form ignores the exercise style and steps.
 _argument_t Option(int callPut, double s, double x, double time, double r, double q, double vol)
@@ -27,23 +26,10 @@ _greeks_t Evaluate(const _argument_t &args)
     return result;
 }
 
-std::string Describe(const _argument_t &a)
-{
-    std::ostringstream text;
-    text << (a.callPut == kCall ? "call" : "put") << " S=" << a.underlying << " X=" << a.strike
-         << " T=" << a.time << " r=" << a.rate << " q=" << a.divRate << " vol=" << a.vol;
-    return text.str();
-}
-
 // Every field of two results, exactly.
 void ExpectSameResult(const _greeks_t &actual, const _greeks_t &expected, const std::string &what)
 {
-    EXPECT_EQ(actual.price, expected.price) << what;
-    EXPECT_EQ(actual.delta, expected.delta) << what;
-    EXPECT_EQ(actual.gamma, expected.gamma) << what;
-    EXPECT_EQ(actual.theta, expected.theta) << what;
-    EXPECT_EQ(actual.rho, expected.rho) << what;
-    EXPECT_EQ(actual.vega, expected.vega) << what;
+    ExpectSameSixFields(actual, expected, what);
     EXPECT_EQ(actual.impVol, expected.impVol) << what;
     EXPECT_EQ(actual.errorCode, expected.errorCode) << what;
 }
@@ -147,30 +133,9 @@ TEST(BlackScholes, ZeroStrike)
 // At expiry the price is the exercise value; gamma and theta are 0/0.
 TEST(BlackScholes, ZeroTime)
 {
-    struct Case {
-        int callPut;
-        double s;
-        double price;
-        double delta;
-    };
-    // Columns: call or put, underlying (strike 100), price, delta.
-    const Case cases[] = {
-        {kCall, 120.0, 20.0, 1.0},
-        {kCall, 80.0, 0.0, 0.0},
-        {kPut, 120.0, 0.0, 0.0},
-        {kPut, 80.0, 20.0, -1.0},
-    };
-    for (const Case &c : cases) {
+    for (const ExpiryCase &c : kExpiryCases) {
         const _argument_t args = Option(c.callPut, c.s, 100.0, 0.0, 0.05, 0.02, 0.3);
-        const _greeks_t result = Evaluate(args);
-        const std::string what = Describe(args);
-        EXPECT_EQ(result.errorCode, 0) << what;
-        EXPECT_EQ(result.price, c.price) << what;
-        EXPECT_EQ(result.delta, c.delta) << what;
-        EXPECT_EQ(result.rho, 0.0) << what;
-        EXPECT_EQ(result.vega, 0.0) << what;
-        EXPECT_TRUE(std::isnan(result.gamma)) << what;
-        EXPECT_TRUE(std::isnan(result.theta)) << what;
+        ExpectExpiryValue(Evaluate(args), c, Describe(args));
     }
 
     const _greeks_t atTheMoney = Evaluate(Option(kCall, 100.0, 100.0, 0.0, 0.05, 0.02, 0.3));

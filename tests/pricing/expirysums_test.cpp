@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,19 +16,14 @@
 
 namespace {
 
-std::vector<double> CallPayoffs(int count, double s, double u, double strike)
+// The payoffs of a put or call at the `count` prices s*u^(count - 1 - 2k).
+std::vector<double> Payoffs(bool put, int count, double s, double u, double strike)
 {
     std::vector<double> payoffs;
-    for (int k = 0; k < count; ++k)
-        payoffs.push_back(std::max(s * std::pow(u, count - 1 - 2 * k) - strike, 0.0));
-    return payoffs;
-}
-
-std::vector<double> PutPayoffs(int count, double s, double u, double strike)
-{
-    std::vector<double> payoffs;
-    for (int k = 0; k < count; ++k)
-        payoffs.push_back(std::max(strike - s * std::pow(u, count - 1 - 2 * k), 0.0));
+    for (int k = 0; k < count; ++k) {
+        const double price = s * std::pow(u, count - 1 - 2 * k);
+        payoffs.push_back(std::max(put ? strike - price : price - strike, 0.0));
+    }
     return payoffs;
 }
 
@@ -61,8 +57,7 @@ TEST(ExpirySums, MatchDirectSumsForFiveNodes)
     constexpr int kNodes = 5;
     for (const Case &c : cases) {
         const int count = c.steps + kNodes;
-        const std::vector<double> payoffs = c.put ? PutPayoffs(count, 100.0, c.u, c.strike)
-                                                  : CallPayoffs(count, 100.0, c.u, c.strike);
+        const std::vector<double> payoffs = Payoffs(c.put, count, 100.0, c.u, c.strike);
         const double discount = 0.97;
         std::vector<double> weights(static_cast<std::size_t>(c.steps + 1));
         double values[kNodes];
@@ -79,7 +74,7 @@ TEST(ExpirySums, MatchDirectSumsForFiveNodes)
 TEST(ExpirySums, DeclineWhereTheyCannotBeTrusted)
 {
     const int steps = 50;
-    const std::vector<double> payoffs = CallPayoffs(steps + 1, 100.0, 1.02, 100.0);
+    const std::vector<double> payoffs = Payoffs(false, steps + 1, 100.0, 1.02, 100.0);
     std::vector<double> weights(steps + 1);
     double value = -1.0;
     const double nan = std::numeric_limits<double>::quiet_NaN();

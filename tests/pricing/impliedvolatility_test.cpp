@@ -1,3 +1,4 @@
+#include "argumentprinter.h"
 #include "binomialcrr.h"
 #include "blackscholes.h"
 #include "impliedvolatility.h"
@@ -8,12 +9,10 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
 
-constexpr double kDaysPerYear = 365.0;
 constexpr double kWindowTolerance = 0.001;
 
 enum class Model { BlackScholes, Binomial };
@@ -37,15 +36,6 @@ _argument_t TextbookCall(double targetPrice)
     args.targetPrice = targetPrice;
     args.tolerance = kWindowTolerance;
     return args;
-}
-
-std::string Describe(const _argument_t &a)
-{
-    std::ostringstream text;
-    text << (a.callPut == kCall ? "call" : "put") << (a.euroAmer == kAmerican ? " American" : " European")
-         << " S=" << a.underlying << " X=" << a.strike << " T=" << a.time << " r=" << a.rate << " q=" << a.divRate
-         << " vol=" << a.vol << " steps=" << a.steps << " target=" << a.targetPrice << " tol=" << a.tolerance;
-    return text.str();
 }
 
 struct SearchCase {
@@ -101,16 +91,8 @@ TEST(ImpliedVolatility, WorkedEuropeanCasesWithBothModels)
 
 TEST(ImpliedVolatility, WorkedAmericanPut)
 {
-    _argument_t args;
-    args.callPut = kPut;
-    args.euroAmer = kAmerican;
-    args.underlying = 100.0;
-    args.strike = 110.0;
-    args.time = 60.0 / kDaysPerYear;
-    args.rate = 0.025;
-    args.divRate = 0.01;
+    _argument_t args = StartOption(kPut, kAmerican);
     args.vol = 0.5;  // replaced by the trials
-    args.steps = 20;
     args.targetPrice = 11.404;
     args.tolerance = kWindowTolerance;
     // The price tolerance 0.001 over a vega of about 12.4 per unit of
@@ -139,8 +121,28 @@ TEST(ImpliedVolatility, EqualEndPricesRunToTheTrialLimit)
     EXPECT_EQ(result.impVol, 0.0);
 }
 
-// Price at a volatility, search the volatility back from that price with a
-// tight tolerance, and price again. Far-out wings of short options are left
+// Prices `args` at its volatility, searches that volatility back from the
+// price within `tolerance`, and prices again at the volatility found; the
+// found value may lie tolerance / vega (plus `volSlack`) from the one priced.
+void ExpectRoundTrip(const CModel &model, _argument_t args, double tolerance, double volSlack)
+{
+    const double vol = args.vol;
+    _greeks_t priced;
+    model.Evaluate(args, priced);
+    args.targetPrice = priced.price;
+    args.tolerance = tolerance;
+    const std::string what = Describe(args);
+
+    _greeks_t found;
+    ASSERT_EQ(model.ImpliedVolatility(args, found), 0) << what;
+    args.vol = found.impVol;
+    _greeks_t repriced;
+    model.Evaluate(args, repriced);
+    EXPECT_LT(std::fabs(repriced.price - priced.price), tolerance) << what;
+    EXPECT_NEAR(found.impVol, vol, tolerance / (priced.vega * kPercent) + volSlack) << what;
+}
+
+// A search with a tight tolerance. Far-out wings of short options are left
 // out: with almost no vega there, the one-sided search creeps towards the
 // root and can use up its trials.
 TEST(ImpliedVolatility, RoundTripOverGrid)
@@ -156,22 +158,11 @@ TEST(ImpliedVolatility, RoundTripOverGrid)
                     args.time = time;
                     args.divRate = 0.02;
                     args.vol = vol;
-                    _greeks_t priced;
-                    CBlackScholes().Evaluate(args, priced);
-                    args.targetPrice = priced.price;
-                    args.tolerance = kTightTolerance;
-                    const std::string what = Describe(args);
-
-                    _greeks_t found;
-                    ASSERT_EQ(CBlackScholes().ImpliedVolatility(args, found), 0) << what;
-                    args.vol = found.impVol;
-                    _greeks_t repriced;
-                    CBlackScholes().Evaluate(args, repriced);
-                    EXPECT_LT(std::fabs(repriced.price - priced.price), kTightTolerance) << what;
-                    EXPECT_NEAR(found.impVol, vol, kTightTolerance / (priced.vega * 100.0) + 1e-12) << what;
+                    ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(CBlackScholes(), args, kTightTolerance, 1e-12));
                 }
 }
 
+// The window's tolerance on the tree.
 TEST(ImpliedVolatility, AmericanRoundTrip)
 {
     for (int callPut : {kCall, kPut})
@@ -183,18 +174,7 @@ TEST(ImpliedVolatility, AmericanRoundTrip)
                 args.underlying = s;
                 args.divRate = 0.03;
                 args.vol = vol;
-                _greeks_t priced;
-                CBinomialCRR().Evaluate(args, priced);
-                args.targetPrice = priced.price;
-                const std::string what = Describe(args);
-
-                _greeks_t found;
-                ASSERT_EQ(CBinomialCRR().ImpliedVolatility(args, found), 0) << what;
-                args.vol = found.impVol;
-                _greeks_t repriced;
-                CBinomialCRR().Evaluate(args, repriced);
-                EXPECT_LT(std::fabs(repriced.price - priced.price), kWindowTolerance) << what;
-                EXPECT_NEAR(found.impVol, vol, kWindowTolerance / (priced.vega * 100.0)) << what;
+                ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(CBinomialCRR(), args, kWindowTolerance, 0.0));
             }
 }
 

@@ -1,3 +1,4 @@
+#include "expirytree.h"
 #include "lanekernel.h"
 #include "treekernel.h"
 
@@ -71,29 +72,17 @@ using Readings = std::vector<double>;
 Readings Alone(const TreeInputs &in, bool put, bool leaveOut, bool wide, bool &bound)
 {
     const int expiry = in.expiryLevel;
-    const std::size_t size = static_cast<std::size_t>(expiry + 1 + kTreePadding);
-    std::vector<double> values(size, 0.0);
-    std::vector<double> tables[2] = {std::vector<double>(size, 0.0), std::vector<double>(size, 0.0)};
-    for (int parity = 0; parity < 2; ++parity) {
-        for (int i = 0, j = expiry - parity; j >= -(expiry - parity); ++i, j -= 2)
-            tables[parity][static_cast<std::size_t>(i)] = in.At(j);
-    }
-    for (int k = 0; k <= expiry; ++k)
-        values[static_cast<std::size_t>(k)] = Payoff(tables[0][static_cast<std::size_t>(k)]);
+    ExpiryTree formed = MakeExpiryTree(expiry, [&](int j) { return in.At(j); });
+    std::vector<double> &values = formed.values;
     TreeRollBack tree;
     tree.values = values.data();
-    tree.exercise[0] = tables[0].data();
-    tree.exercise[1] = tables[1].data();
+    tree.exercise[0] = formed.exercise[0].data();
+    tree.exercise[1] = formed.exercise[1].data();
     tree.expiryLevel = expiry;
     tree.up = in.up;
     tree.down = in.down;
-    tree.firstLive = static_cast<int>(std::find_if(values.begin(), values.end(), [](double v) { return v > 0.0; }) -
-                                      values.begin());
-    tree.lastLive = expiry;
-    while (tree.lastLive > tree.firstLive && values[static_cast<std::size_t>(tree.lastLive)] == 0.0)
-        --tree.lastLive;
-    if (tree.firstLive > tree.lastLive)
-        tree.firstLive = 0;
+    tree.firstLive = formed.firstLive;
+    tree.lastLive = formed.lastLive;
     if (leaveOut)
         StartExerciseEnd(tree, put ? ExerciseEnd::kLowPrices : ExerciseEnd::kHighPrices);
 

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr unsigned kSeed = 20240611u;
-constexpr double kDaysPerYear = 365.0;
-constexpr double kPercent = 100.0;
 constexpr double kSearchTolerance = 0.001;
 
 double Uniform(std::mt19937 &rng, double lo, double hi)

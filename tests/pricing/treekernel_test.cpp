@@ -1,3 +1,4 @@
+#include "expirytree.h"
 #include "treekernel.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +17,12 @@
 
 namespace {
 
-struct Tree {
-    std::vector<double> values;
-    std::vector<double> exercise[2];
-};
-
-// Expiry values and parity exercise tables of an option on 100 with the
-// given strike, u and put or call, filled as the model fills them.
-Tree MakeTree(int expiryLevel, double strike, double u, bool put)
+// The tree at expiry of an option on 100 with the given strike, u and put
+// or call.
+ExpiryTree MakeTree(int expiryLevel, double strike, double u, bool put)
 {
     const double sign = put ? -1.0 : 1.0;
-    Tree tree;
-    for (int parity = 0; parity < 2; ++parity) {
-        const int top = expiryLevel - parity;
-        tree.exercise[parity].assign(static_cast<std::size_t>(expiryLevel + 1 + kTreePadding), 0.0);
-        for (int i = 0, j = top; j >= -top; ++i, j -= 2)
-            tree.exercise[parity][static_cast<std::size_t>(i)] = sign * (100.0 * std::pow(u, j) - strike);
-    }
-    tree.values.assign(static_cast<std::size_t>(expiryLevel + 1 + kTreePadding), 0.0);
-    for (int k = 0; k <= expiryLevel; ++k)
-        tree.values[static_cast<std::size_t>(k)] = std::max(tree.exercise[0][static_cast<std::size_t>(k)], 0.0);
-    return tree;
+    return MakeExpiryTree(expiryLevel, [&](int j) { return sign * (100.0 * std::pow(u, j) - strike); });
 }
 
 TEST(TreeKernel, PortableAndAvx512FormsAgree)
@@ -60,8 +46,8 @@ TEST(TreeKernel, PortableAndAvx512FormsAgree)
         const double u = std::exp(0.3 * std::sqrt(0.5 / c.steps));
         double everyNode[3] = {0.0, 0.0, 0.0};
         for (bool narrowed : {false, true}) {
-            Tree portable = MakeTree(expiryLevel, c.strike, u, c.put);
-            Tree wide = MakeTree(expiryLevel, c.strike, u, c.put);
+            ExpiryTree portable = MakeTree(expiryLevel, c.strike, u, c.put);
+            ExpiryTree wide = MakeTree(expiryLevel, c.strike, u, c.put);
             TreeRollBack rollBack;
             rollBack.expiryLevel = expiryLevel;
             rollBack.up = 0.4962;
@@ -70,15 +56,8 @@ TEST(TreeKernel, PortableAndAvx512FormsAgree)
                 rollBack.exercise[0] = portable.exercise[0].data();
                 rollBack.exercise[1] = portable.exercise[1].data();
             }
-            // The live range as the model sets it: the nodes with a value.
-            const auto &expiry = portable.values;
-            const int first = static_cast<int>(std::find_if(expiry.begin(), expiry.end(), [](double v) { return v > 0.0; }) -
-                                               expiry.begin());
-            int last = expiryLevel;
-            while (last > first && expiry[static_cast<std::size_t>(last)] == 0.0)
-                --last;
-            rollBack.firstLive = narrowed ? first : 0;
-            rollBack.lastLive = narrowed ? last : expiryLevel;
+            rollBack.firstLive = narrowed ? portable.firstLive : 0;
+            rollBack.lastLive = narrowed ? portable.lastLive : expiryLevel;
 
             TreeRollBack portableRollBack = rollBack;
             portableRollBack.values = portable.values.data();

@@ -1,4 +1,5 @@
 #include "model.h"
+#include "testoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@ using Codes = std::array<int, kKinds>;  // expected code for kinds 0 to 4
 // Passes every rule set.
 _argument_t ValidRecord()
 {
-    _argument_t args;
-    args.underlying = 100.0;
-    args.strike = 100.0;
-    args.time = 1.0;
-    args.rate = 0.05;
-    args.vol = 0.2;
-    args.steps = 10;
-    return args;
+    return MakeOption(kCall, kEuropean, 100.0, 100.0, 1.0, 0.05, 0.0, 0.2, 10);
 }
 
 void ExpectCodes(const _argument_t &args, const Codes &expected, const char *what)

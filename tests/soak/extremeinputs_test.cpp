@@ -159,12 +159,7 @@ void ExtremeInputsTest::VerifyFiniteCurvesForEveryGreek(const WindowDriver &driv
 
 void ExtremeInputsTest::VerifyRemovalOfOnlyRow(const WindowDriver &driver)
 {
-    std::vector<std::string> trace;
-    {
-        StdoutCapture capture;
-        driver.RemoveRow(0);
-        trace = capture.Lines();
-    }
+    const std::vector<std::string> trace = LinesOf(CapturedStdout([&] { driver.RemoveRow(0); }));
     QCOMPARE(trace, (std::vector<std::string>{"1", "0"}));
     QCOMPARE(driver.RowCount(), 0);
     QCOMPARE(driver.LiveRowWidgets(), 0);
@@ -195,11 +190,11 @@ void ExtremeInputsTest::CalculatorInputAtLimit()
     const WindowDriver driver(window);
     SelectChoices(driver);
     driver.IntInput("stepsSpinBox")->setValue(kRowSteps);
-    SetSpinBox(window.findChild<QAbstractSpinBox *>(input), value);
+    SetSpinBox(driver.Named<QAbstractSpinBox>(qPrintable(input)), value);
 
     driver.Click("evaluateButton");
     VerifyReadableResults(driver);
-    QCOMPARE(window.findChild<QPushButton *>("evaluateButton")->palette().color(QPalette::Button), kIdleColor);
+    QCOMPARE(driver.Named<QPushButton>("evaluateButton")->palette().color(QPalette::Button), kIdleColor);
 
     // An American row of 1000 steps costs 3600 such trees per redraw; the
     // step count's maximum is covered by the evaluation above.

@@ -44,10 +44,8 @@ double Uniform(std::mt19937 &rng, double lo, double hi) { return std::uniform_re
 // left out.
 QStringList TraceOf(const std::function<void()> &action)
 {
-    StdoutCapture capture;
-    action();
     QStringList numbers;
-    for (const std::string &line : capture.Lines()) {
+    for (const std::string &line : LinesOf(CapturedStdout(action))) {
         if (!line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             numbers.append(QString::fromStdString(line));
         }

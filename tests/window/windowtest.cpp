@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "resultdisplay.h"
 #include "testoptions.h"
 #include "velmoraadmin.h"
+#include "windowdriver.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ const char *const kGreekValueLabels[] = {"deltaValueLabel", "gammaValueLabel", "
                                          "thetaValueLabel", "vegaValueLabel"};
 const char *const kResultValueLabels[] = {"priceValueLabel", "deltaValueLabel", "gammaValueLabel",
                                           "rhoValueLabel",   "thetaValueLabel", "vegaValueLabel"};
+const char *const kDoubleInputs[] = {"underlyingSpinBox", "strikeSpinBox", "timeSpinBox",       "rateSpinBox",
+                                     "divRateSpinBox",    "volSpinBox",    "targetPriceSpinBox"};
 
 // A result label shows a number with exactly four decimals.
 bool ShowsFourDecimals(const QString &text)
@@ -64,7 +68,7 @@ int RunQuitChild(int argc, char **argv)
     QApplication application(argc, argv);
     VelmoraAdmin window;
     window.show();
-    QTest::mouseClick(window.findChild<QPushButton *>("quitButton"), Qt::LeftButton);
+    WindowDriver(window).Click("quitButton");
     return kQuitDidNotExit;
 }
 
@@ -96,39 +100,54 @@ private slots:
     void quitEndsProcessWithStatusZero();
 
 private:
-    template <typename Widget>
-    Widget *Child(const char *name) const
-    {
-        Widget *child = window->findChild<Widget *>(QLatin1String(name));
-        if (child == nullptr) {
-            qFatal("the window has no child named %s", name);
-        }
-        return child;
-    }
-    void Click(const char *buttonName) { QTest::mouseClick(Child<QPushButton>(buttonName), Qt::LeftButton); }
-    QString Text(const char *labelName) const { return Child<QLabel>(labelName)->text(); }
+    QString Text(const char *labelName) const { return driver->Label(labelName)->text(); }
     double Shown(const char *labelName) const { return Text(labelName).toDouble(); }
-    double Value(const char *spinBoxName) const { return Child<QDoubleSpinBox>(spinBoxName)->value(); }
-    void SetValue(const char *spinBoxName, double value) { Child<QDoubleSpinBox>(spinBoxName)->setValue(value); }
+    double Value(const char *spinBoxName) const { return driver->DoubleInput(spinBoxName)->value(); }
+    void SetValue(const char *spinBoxName, double value) { driver->DoubleInput(spinBoxName)->setValue(value); }
     QColor EvaluateButtonColor() const
     {
-        return Child<QPushButton>("evaluateButton")->palette().color(QPalette::Button);
+        return driver->Named<QPushButton>("evaluateButton")->palette().color(QPalette::Button);
     }
+    // What the six result labels show, in kResultValueLabels' order.
+    QStringList ResultTexts() const;
+    // The values of the double inputs, in kDoubleInputs' order.
+    QList<double> InputValues() const;
     void CompareShown(const char *labelName, double expected, double tolerance) const;
 
     VelmoraAdmin *window = nullptr;
+    std::unique_ptr<WindowDriver> driver;
 };
 
 void WindowTest::init()
 {
     window = new VelmoraAdmin;
     window->show();
+    driver = std::make_unique<WindowDriver>(*window);
 }
 
 void WindowTest::cleanup()
 {
+    driver.reset();
     delete window;
     window = nullptr;
+}
+
+QStringList WindowTest::ResultTexts() const
+{
+    QStringList texts;
+    for (const char *label : kResultValueLabels) {
+        texts << Text(label);
+    }
+    return texts;
+}
+
+QList<double> WindowTest::InputValues() const
+{
+    QList<double> values;
+    for (const char *input : kDoubleInputs) {
+        values << Value(input);
+    }
+    return values;
 }
 
 void WindowTest::CompareShown(const char *labelName, double expected, double tolerance) const
@@ -219,7 +238,7 @@ void WindowTest::startStateShowsPriceCallEuro()
         {"putButton", kUnselected}, {"euroButton", kSelected},     {"amerButton", kUnselected},
     };
     for (const auto &toggle : toggles) {
-        QPushButton *button = Child<QPushButton>(toggle.first);
+        QPushButton *button = driver->Named<QPushButton>(toggle.first);
         QVERIFY2(button->styleSheet() == toggle.second, toggle.first);
         QVERIFY2(!button->isCheckable(), toggle.first);
     }
@@ -242,8 +261,8 @@ void WindowTest::startStateShowsPriceCallEuro()
     };
     for (const auto &row : rows) {
         QVERIFY2(Text(row.label) == row.text, row.label);
-        QVERIFY2(Child<QLabel>(row.label)->isVisible() == row.visible, row.label);
-        QVERIFY2(Child<QWidget>(row.input)->isVisible() == row.visible, row.input);
+        QVERIFY2(driver->Named<QLabel>(row.label)->isVisible() == row.visible, row.label);
+        QVERIFY2(driver->Named<QWidget>(row.input)->isVisible() == row.visible, row.input);
     }
 
     const std::pair<const char *, const char *> captions[] = {
@@ -259,7 +278,7 @@ void WindowTest::startStateShowsPriceCallEuro()
     const std::pair<const char *, const char *> buttons[] = {
         {"evaluateButton", "Evaluate"}, {"quitButton", "Quit"}, {"addToPortfolioButton", "AddToPortfolio"}};
     for (const auto &button : buttons) {
-        QVERIFY2(Child<QPushButton>(button.first)->text() == button.second, button.first);
+        QVERIFY2(driver->Named<QPushButton>(button.first)->text() == button.second, button.first);
     }
 
     // Until the first evaluation the Evaluate button keeps the style's look.
@@ -300,7 +319,7 @@ void WindowTest::spinBoxesHaveRangesStepsAndStartValues()
     QFETCH(double, value);
     QFETCH(QString, text);
 
-    QAbstractSpinBox *box = Child<QAbstractSpinBox>(QTest::currentDataTag());
+    QAbstractSpinBox *box = driver->Named<QAbstractSpinBox>(QTest::currentDataTag());
     QCOMPARE(int(box->alignment()), alignment);
     QVERIFY(box->isAccelerated());
     QCOMPARE(box->text(), text);
@@ -323,11 +342,11 @@ void WindowTest::spinBoxesHaveRangesStepsAndStartValues()
 
 void WindowTest::layoutsPlaceEveryWidget()
 {
-    auto *mainLayout = Child<QVBoxLayout>("mainLayout");
-    auto *toggleLayout = Child<QGridLayout>("toggleLayout");
-    auto *calculatorLayout = Child<QGridLayout>("calculatorLayout");
-    auto *headerLayout = Child<QHBoxLayout>("portfolioHeaderLayout");
-    auto *rowsLayout = Child<QVBoxLayout>("portfolioRowsLayout");
+    auto *mainLayout = driver->Named<QVBoxLayout>("mainLayout");
+    auto *toggleLayout = driver->Named<QGridLayout>("toggleLayout");
+    auto *calculatorLayout = driver->Named<QGridLayout>("calculatorLayout");
+    auto *headerLayout = driver->Named<QHBoxLayout>("portfolioHeaderLayout");
+    auto *rowsLayout = driver->Named<QVBoxLayout>("portfolioRowsLayout");
 
     QCOMPARE(window->layout(), static_cast<QLayout *>(mainLayout));
     QCOMPARE(mainLayout->alignment(), Qt::Alignment(Qt::AlignTop));
@@ -389,7 +408,7 @@ void WindowTest::layoutsPlaceEveryWidget()
         {calculatorLayout, "addToPortfolioButton", 9, 0, 1, 3},
     };
     for (const Cell &cell : cells) {
-        const int index = cell.grid->indexOf(Child<QWidget>(cell.widget));
+        const int index = cell.grid->indexOf(driver->Named<QWidget>(cell.widget));
         QVERIFY2(index >= 0, cell.widget);
         int row = -1, column = -1, rowSpan = -1, columnSpan = -1;
         cell.grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
@@ -408,7 +427,7 @@ void WindowTest::layoutsPlaceEveryWidget()
 
 void WindowTest::portfolioHeaderAndButtonFonts()
 {
-    auto *headerLayout = Child<QHBoxLayout>("portfolioHeaderLayout");
+    auto *headerLayout = driver->Named<QHBoxLayout>("portfolioHeaderLayout");
 
     //  label                  caption   width
     const struct {
@@ -423,7 +442,7 @@ void WindowTest::portfolioHeaderAndButtonFonts()
     QCOMPARE(headerLayout->count(), int(std::size(columns)));
     int position = 0;
     for (const auto &column : columns) {
-        QLabel *label = Child<QLabel>(column.label);
+        QLabel *label = driver->Named<QLabel>(column.label);
         QVERIFY2(headerLayout->itemAt(position)->widget() == label, column.label);
         QVERIFY2(headerLayout->stretch(position) == 0, column.label);
         QVERIFY2(label->text() == column.caption, column.label);
@@ -435,9 +454,9 @@ void WindowTest::portfolioHeaderAndButtonFonts()
     }
 
     for (const char *name : {"evaluateButton", "quitButton", "addToPortfolioButton"}) {
-        QVERIFY2(IsArial12(Child<QPushButton>(name)->font()), name);
+        QVERIFY2(IsArial12(driver->Named<QPushButton>(name)->font()), name);
     }
-    QVERIFY(!IsArial12(Child<QPushButton>("priceButton")->font()));
+    QVERIFY(!IsArial12(driver->Named<QPushButton>("priceButton")->font()));
 }
 
 void WindowTest::togglesChangeOnlyLooksAndVisibility_data()
@@ -466,21 +485,13 @@ void WindowTest::togglesChangeOnlyLooksAndVisibility()
     QFETCH(bool, put);
     QFETCH(bool, american);
 
-    Click("evaluateButton");
-    QStringList resultsBefore;
-    for (const char *label : kResultValueLabels) {
-        resultsBefore << Text(label);
-    }
-    const char *const inputs[] = {"underlyingSpinBox", "strikeSpinBox",  "timeSpinBox",       "rateSpinBox",
-                                  "divRateSpinBox",    "volSpinBox",     "targetPriceSpinBox"};
-    QList<double> inputsBefore;
-    for (const char *input : inputs) {
-        inputsBefore << Value(input);
-    }
+    driver->Click("evaluateButton");
+    const QStringList resultsBefore = ResultTexts();
+    const QList<double> inputsBefore = InputValues();
     QSignalSpy evaluations(window, SIGNAL(UpdateEvaluateControlSignal(bool)));
 
     for (const QString &button : clicks) {
-        Click(button.toLatin1().constData());
+        driver->Click(button.toLatin1().constData());
     }
 
     const std::pair<const char *, bool> pairs[] = {
@@ -488,35 +499,27 @@ void WindowTest::togglesChangeOnlyLooksAndVisibility()
         {"putButton", put},                   {"euroButton", !american},           {"amerButton", american},
     };
     for (const auto &button : pairs) {
-        QVERIFY2(Child<QPushButton>(button.first)->styleSheet() == (button.second ? kSelected : kUnselected),
+        QVERIFY2(driver->Named<QPushButton>(button.first)->styleSheet() == (button.second ? kSelected : kUnselected),
                  button.first);
     }
-    QCOMPARE(Child<QLabel>("volLabel")->isVisible(), !impliedVolatility);
-    QCOMPARE(Child<QWidget>("volSpinBox")->isVisible(), !impliedVolatility);
-    QCOMPARE(Child<QLabel>("targetPriceLabel")->isVisible(), impliedVolatility);
-    QCOMPARE(Child<QWidget>("targetPriceSpinBox")->isVisible(), impliedVolatility);
-    QCOMPARE(Child<QLabel>("stepsLabel")->isVisible(), american);
-    QCOMPARE(Child<QWidget>("stepsSpinBox")->isVisible(), american);
+    QCOMPARE(driver->Named<QLabel>("volLabel")->isVisible(), !impliedVolatility);
+    QCOMPARE(driver->Named<QWidget>("volSpinBox")->isVisible(), !impliedVolatility);
+    QCOMPARE(driver->Named<QLabel>("targetPriceLabel")->isVisible(), impliedVolatility);
+    QCOMPARE(driver->Named<QWidget>("targetPriceSpinBox")->isVisible(), impliedVolatility);
+    QCOMPARE(driver->Named<QLabel>("stepsLabel")->isVisible(), american);
+    QCOMPARE(driver->Named<QWidget>("stepsSpinBox")->isVisible(), american);
     QCOMPARE(Text("priceCaptionLabel"), QString(impliedVolatility ? "ImpVol: " : "Price: "));
 
     QCOMPARE(evaluations.count(), 0);
-    QStringList resultsAfter;
-    for (const char *label : kResultValueLabels) {
-        resultsAfter << Text(label);
-    }
-    QCOMPARE(resultsAfter, resultsBefore);
-    QList<double> inputsAfter;
-    for (const char *input : inputs) {
-        inputsAfter << Value(input);
-    }
-    QCOMPARE(inputsAfter, inputsBefore);
+    QCOMPARE(ResultTexts(), resultsBefore);
+    QCOMPARE(InputValues(), inputsBefore);
 }
 
 void WindowTest::evaluationAtStartValuesShowsClosedForm()
 {
     const ReferenceGreeks reference = QuantLibEuropean(StartOption());
 
-    Click("evaluateButton");
+    driver->Click("evaluateButton");
 
     QCOMPARE(Text("priceCaptionLabel"), QString("Price: "));
     CompareShown("priceValueLabel", reference.price, kShownTolerance);
@@ -528,27 +531,20 @@ void WindowTest::evaluationAtStartValuesShowsClosedForm()
     QVERIFY(std::fabs(Value("targetPriceSpinBox") - reference.price) <= kShownTolerance);
     QCOMPARE(Value("volSpinBox"), 30.0);
 
-    QStringList first;
-    for (const char *label : kResultValueLabels) {
-        first << Text(label);
-    }
-    Click("evaluateButton");
-    QStringList second;
-    for (const char *label : kResultValueLabels) {
-        second << Text(label);
-    }
-    QCOMPARE(second, first);
+    const QStringList first = ResultTexts();
+    driver->Click("evaluateButton");
+    QCOMPARE(ResultTexts(), first);
 }
 
 void WindowTest::impliedVolatilityRoundTrip()
 {
     const ReferenceGreeks reference = QuantLibEuropean(StartOption());
-    Click("evaluateButton");
+    driver->Click("evaluateButton");
     const double price = Shown("priceValueLabel");
     const double targetPrice = Value("targetPriceSpinBox");
 
-    Click("impVolButton");
-    Click("evaluateButton");
+    driver->Click("impVolButton");
+    driver->Click("evaluateButton");
 
     // A price error of the search's tolerance moves the volatility by about
     // tolerance / vega percentage points.
@@ -562,8 +558,8 @@ void WindowTest::impliedVolatilityRoundTrip()
     CompareShown("deltaValueLabel", reference.delta, 1e-3);
     CompareShown("vegaValueLabel", reference.vega, 1e-3);
 
-    Click("priceButton");
-    Click("evaluateButton");
+    driver->Click("priceButton");
+    driver->Click("evaluateButton");
     CompareShown("priceValueLabel", price, kSearchPriceTolerance);
 }
 
@@ -574,11 +570,11 @@ void WindowTest::americanPutEvaluation()
     const ReferenceGreeks fineTree = QuantLibAmericanCRR(put, kFineSteps);
     const ReferenceGreeks european = QuantLibEuropean(put);
 
-    Click("putButton");
-    Click("amerButton");
-    QVERIFY(Child<QSpinBox>("stepsSpinBox")->isVisible());
-    QCOMPARE(Child<QSpinBox>("stepsSpinBox")->value(), 20);
-    Click("evaluateButton");
+    driver->Click("putButton");
+    driver->Click("amerButton");
+    QVERIFY(driver->Named<QSpinBox>("stepsSpinBox")->isVisible());
+    QCOMPARE(driver->Named<QSpinBox>("stepsSpinBox")->value(), 20);
+    driver->Click("evaluateButton");
 
     // Twenty steps with the closed-form correction land within a few
     // thousandths of a fine tree, and early exercise is worth something.
@@ -602,14 +598,14 @@ void WindowTest::evaluateButtonTurnsYellowThenLightGray()
     connect(window, &VelmoraAdmin::UpdateEvaluateControlSignal, this,
             [&colorsSeen, this](bool) { colorsSeen << EvaluateButtonColor(); });
 
-    Click("evaluateButton");
+    driver->Click("evaluateButton");
 
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0).at(0).toBool(), true);
     QCOMPARE(spy.at(1).at(0).toBool(), false);
     QCOMPARE(colorsSeen, (QList<QColor>{kYellow, kLightGray}));
     QCOMPARE(EvaluateButtonColor(), kLightGray);
-    QVERIFY(Child<QPushButton>("evaluateButton")->isEnabled());
+    QVERIFY(driver->Named<QPushButton>("evaluateButton")->isEnabled());
 }
 
 void WindowTest::formatValueShowsSinglePrecision_data()
@@ -676,15 +672,15 @@ void WindowTest::failedEvaluationShowsMessageAndKeepsInputs()
     QFETCH(double, targetPrice);
     QFETCH(QString, message);
 
-    Click("evaluateButton");
+    driver->Click("evaluateButton");
     QVERIFY(!Text("deltaValueLabel").isEmpty());
     SetValue("underlyingSpinBox", underlying);
     SetValue("volSpinBox", volPercent);
     SetValue("targetPriceSpinBox", targetPrice);
-    Click(impliedVolatility ? "impVolButton" : "priceButton");
-    Click(american ? "amerButton" : "euroButton");
+    driver->Click(impliedVolatility ? "impVolButton" : "priceButton");
+    driver->Click(american ? "amerButton" : "euroButton");
 
-    Click("evaluateButton");
+    driver->Click("evaluateButton");
 
     QCOMPARE(Text("priceValueLabel"), message);
     for (const char *label : kGreekValueLabels) {

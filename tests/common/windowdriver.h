@@ -1,14 +1,17 @@
-#ifndef VELMORA_TESTS_SOAK_WINDOWDRIVER_H
-#define VELMORA_TESTS_SOAK_WINDOWDRIVER_H
+#ifndef VELMORA_TESTS_COMMON_WINDOWDRIVER_H
+#define VELMORA_TESTS_COMMON_WINDOWDRIVER_H
 
+#include <QLatin1String>
 #include <QList>
 #include <QString>
+#include <QWidget>
+#include <QtGlobal>
 
+class PortfolioElementWidget;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
-class QWidget;
 class QwtPlotCurve;
 
 // Works the real main window as a user does: clicks its buttons and edits its
@@ -31,6 +34,18 @@ public:
 
     explicit WindowDriver(QWidget &window);
 
+    // The window's child of that type and member name; a missing one ends the
+    // test program.
+    template <typename Widget>
+    Widget *Named(const char *name) const
+    {
+        Widget *widget = window.findChild<Widget *>(QLatin1String(name));
+        if (widget == nullptr) {
+            qFatal("the window has no %s named %s", Widget::staticMetaObject.className(), name);
+        }
+        return widget;
+    }
+
     void Click(const char *buttonName) const;
     void ToggleShowPlot() const;
     bool ShowPlotChecked() const;
@@ -40,9 +55,12 @@ public:
     QComboBox *ComboBox(const char *name) const;
 
     int RowCount() const;
+    PortfolioElementWidget *Row(int row) const;
     QWidget *RowControl(int row, RowColumn column) const;
     // Clicks the row's "X" and lets deferred deletions run.
     void RemoveRow(int row) const;
+    // Deletes the widgets whose deletion was deferred to the event loop.
+    static void RunDeferredDeletions();
     // Row widgets still alive anywhere under the window.
     int LiveRowWidgets() const;
 
@@ -51,9 +69,6 @@ public:
     QString FirstNonFiniteSample() const;
 
 private:
-    template <typename Widget>
-    Widget *Named(const char *name) const;
-
     QWidget &window;
 };
 

@@ -11,24 +11,14 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QWidget>
-#include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
 #include <cmath>
 
+#include "plotcurves.h"
 #include "portfolioelementwidget.h"
 
 WindowDriver::WindowDriver(QWidget &window) : window(window) {}
-
-template <typename Widget>
-Widget *WindowDriver::Named(const char *name) const
-{
-    Widget *widget = window.findChild<Widget *>(QLatin1String(name));
-    if (widget == nullptr) {
-        qFatal("the window has no %s named %s", Widget::staticMetaObject.className(), name);
-    }
-    return widget;
-}
 
 void WindowDriver::Click(const char *buttonName) const
 {
@@ -52,34 +42,34 @@ QComboBox *WindowDriver::ComboBox(const char *name) const { return Named<QComboB
 
 int WindowDriver::RowCount() const { return Named<QLayout>("portfolioRowsLayout")->count(); }
 
+PortfolioElementWidget *WindowDriver::Row(int row) const
+{
+    return qobject_cast<PortfolioElementWidget *>(Named<QLayout>("portfolioRowsLayout")->itemAt(row)->widget());
+}
+
 QWidget *WindowDriver::RowControl(int row, RowColumn column) const
 {
-    QWidget *rowWidget = Named<QLayout>("portfolioRowsLayout")->itemAt(row)->widget();
-    return rowWidget->layout()->itemAt(column)->widget();
+    return Row(row)->layout()->itemAt(column)->widget();
 }
 
 void WindowDriver::RemoveRow(int row) const
 {
     QTest::mouseClick(static_cast<QPushButton *>(RowControl(row, kRemoveColumn)), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RunDeferredDeletions();
 }
+
+void WindowDriver::RunDeferredDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 int WindowDriver::LiveRowWidgets() const { return window.findChildren<PortfolioElementWidget *>().size(); }
 
-QList<QwtPlotCurve *> WindowDriver::Curves() const
-{
-    QList<QwtPlotCurve *> curves;
-    for (QwtPlotItem *item : window.findChild<QwtPlot *>()->itemList(QwtPlotItem::Rtti_PlotCurve)) {
-        curves.append(static_cast<QwtPlotCurve *>(item));
-    }
-    return curves;
-}
+QList<QwtPlotCurve *> WindowDriver::Curves() const { return CurvesIn(window); }
 
 QString WindowDriver::FirstNonFiniteSample() const
 {
     for (const QwtPlotCurve *curve : Curves()) {
-        for (size_t i = 0; i < curve->dataSize(); ++i) {
-            const QPointF point = curve->sample(i);
+        const QVector<QPointF> samples = SamplesOf(curve);
+        for (int i = 0; i < samples.size(); ++i) {
+            const QPointF &point = samples[i];
             if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
                 return QString("curve \"%1\" sample %2 is (%3, %4)")
                     .arg(curve->title().text())
