@@ -17,7 +17,7 @@ build=${VELMORA_BUILD_DIR:-$top/build}
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qtbase5-dev libqwt-qt5-dev libqt5svg5-dev qt5-style-plugins
+  qtbase5-dev libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev qt5-style-plugins
   libgtest-dev libbenchmark-dev libquantlib0-dev
 )
 
