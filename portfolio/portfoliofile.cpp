@@ -11,7 +11,9 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "units.h"
@@ -68,6 +70,13 @@ QString Number(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// A number in a message: plain digits up to the limits that occur here.
+QString Shown(double value)
+{
+    constexpr int kShownDigits = 15;
+    return QString::number(value, 'g', kShownDigits);
+}
+
 // The value in the row's unit (days, percent) from which the row's division
 // gives back exactly `modelValue`. The product is at most a couple of units
 // in the last place away from such a value, so the neighbours are tried and
@@ -118,7 +127,7 @@ public:
         const double number = value.toDouble();
         if (!(number >= minimum && number <= maximum)) {
             return Fail(key, QStringLiteral("must be from %1 to %2, not %3")
-                                 .arg(::Number(minimum), ::Number(maximum), ::Number(number)));
+                                 .arg(Shown(minimum), Shown(maximum), Shown(number)));
         }
         return number;
     }
@@ -127,7 +136,7 @@ public:
     {
         const double number = Number(key, minimum, maximum);
         if (!Failed() && number != std::trunc(number)) {
-            Fail(key, QStringLiteral("must be a whole number, not %1").arg(::Number(number)));
+            Fail(key, QStringLiteral("must be a whole number, not %1").arg(Shown(number)));
         }
         return Failed() ? 0 : static_cast<int>(number);
     }
@@ -306,11 +315,16 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString &
 {
     QSaveFile file(path);
     // QSaveFile keeps its first error, so a failed write also fails the commit
-    // and the temporary file is removed; the old file is never opened.
+    // and the temporary file is removed; the old file is never opened. Its
+    // own error text is often just "Unknown error", while the system's error
+    // number still holds the reason.
+    errno = 0;
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
         return true;
     }
-    message = QStringLiteral("Cannot save %1: %2.").arg(Described(path), file.errorString());
+    const int systemError = errno;
+    const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
+    message = QStringLiteral("Cannot save %1: %2.").arg(Described(path), reason);
     return false;
 }
 
