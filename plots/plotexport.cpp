@@ -41,6 +41,9 @@ bool Draw(QwtPlot *plot, QPaintDevice *device, const QRectF &rect)
         return false;
     }
     QwtPlotRenderer renderer;
+    // On paper the window's gray would only print as a tint: the page shows through.
+    renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground);
+    renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasBackground);
     renderer.render(plot, &painter, rect);
     return painter.end();
 }
