@@ -513,14 +513,13 @@ void VelmoraAdmin::AddToPortfolioClicked()
     }
 }
 
-PortfolioElementWidget *VelmoraAdmin::AppendPortfolioRow(_portfolio_element_t *element)
+void VelmoraAdmin::AppendPortfolioRow(_portfolio_element_t *element)
 {
     PortfolioElementWidget *row = new PortfolioElementWidget(element);
     portfolioRowsLayout->addWidget(row, 0);
     connect(row, SIGNAL(RePlotSignal()), this, SLOT(ReplotCalculatedGreeks()));
     connect(row, SIGNAL(RemoveWidgetSignal(PortfolioElementWidget*)),
             this, SLOT(RemoveFromPortfolio(PortfolioElementWidget*)));
-    return row;
 }
 
 void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)

@@ -72,7 +72,7 @@ private:
     void CreatePlotWidget();
     // A row for a record the list already holds, at the end of the rows,
     // connected like every row.
-    PortfolioElementWidget *AppendPortfolioRow(_portfolio_element_t *element);
+    void AppendPortfolioRow(_portfolio_element_t *element);
     // Takes the row out of the window and its record out of the list, frees
     // the record and leaves the plot as it is.
     void DetachPortfolioRow(PortfolioElementWidget *pew);
