@@ -1,12 +1,64 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QTimer>
+#include <cstdio>
 
+#include "portfoliomenubar.h"
 #include "velmoraadmin.h"
+
+namespace {
+
+void DescribeArguments(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("A calculator for equity options and portfolios of them."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A portfolio to open at start."),
+                                 QStringLiteral("[FILE]"));
+}
+
+// --help and --version are answered before any window exists, so that they
+// work without a display. Arguments meant for Qt itself (-style, -platform)
+// fail this early parse and are left to the application object.
+void AnswerWithoutDisplay(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    QCommandLineParser parser;
+    DescribeArguments(parser);
+    if (!parser.parse(arguments) || !(parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))) {
+        return;
+    }
+    QCoreApplication application(argc, argv);
+    parser.process(application);
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    AnswerWithoutDisplay(argc, argv);
     QApplication application(argc, argv);
+    QCommandLineParser parser;
+    DescribeArguments(parser);
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "%s: one FILE at most; see --help.\n", argv[0]);
+        return 1;
+    }
     QApplication::setStyle("Plastique");
     VelmoraAdmin window;
+    PortfolioMenuBar *menuBar = new PortfolioMenuBar(&window);
     window.show();
+    if (!files.isEmpty()) {
+        // Once the loop runs, so that a message about the file sits on the window.
+        QTimer::singleShot(0, menuBar, [menuBar, files] { menuBar->OpenFile(files.first()); });
+    }
     return application.exec();
 }

@@ -507,26 +507,36 @@ void VelmoraAdmin::QuitButtonClicked()
 
 void VelmoraAdmin::AddToPortfolioClicked()
 {
-    _portfolio_element_t *element = portfolio.AddElement(ReadArguments());
-    PortfolioElementWidget *row = new PortfolioElementWidget(element);
-    portfolioRowsLayout->addWidget(row, 0);
+    AppendPortfolioRow(portfolio.AddElement(ReadArguments()));
     if (plotDisplayFlag) {
         ReplotCalculatedGreeks();
     }
+}
+
+void VelmoraAdmin::AppendPortfolioRow(_portfolio_element_t *element)
+{
+    PortfolioElementWidget *row = new PortfolioElementWidget(element);
+    portfolioRowsLayout->addWidget(row, 0);
     connect(row, SIGNAL(RePlotSignal()), this, SLOT(ReplotCalculatedGreeks()));
     connect(row, SIGNAL(RemoveWidgetSignal(PortfolioElementWidget*)),
             this, SLOT(RemoveFromPortfolio(PortfolioElementWidget*)));
+}
+
+void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
+{
+    if (!pew || !pew->element) {
+        return;
+    }
+    DetachPortfolioRow(pew);
+    ReplotCalculatedGreeks();
 }
 
 // Runs inside the row's own "X" click, so the row cannot be deleted here: it
 // leaves the layout, loses its record and its connections at once and is
 // destroyed when control is back in the event loop. Any signal it still
 // sends until then finds no record and no receiver here.
-void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
+void VelmoraAdmin::DetachPortfolioRow(PortfolioElementWidget *pew)
 {
-    if (!pew || !pew->element) {
-        return;
-    }
     _portfolio_element_t *element = pew->element;
     portfolioRowsLayout->removeWidget(pew);
     pew->element = nullptr;
@@ -535,7 +545,6 @@ void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
     pew->deleteLater();
     portfolio.RemoveElement(element);
     delete element;
-    ReplotCalculatedGreeks();
 }
 
 std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_argument_t args)

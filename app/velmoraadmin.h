@@ -27,6 +27,9 @@ class QVBoxLayout;
 // portfolio rows, the plot controls and the plot of the portfolio's Greeks.
 class VelmoraAdmin : public QWidget {
     Q_OBJECT
+    // The File menu reads and replaces the portfolio and exports the plot.
+    friend class PortfolioMenuBar;
+
 public:
     explicit VelmoraAdmin(QWidget *parent = 0);
     ~VelmoraAdmin() override;
@@ -67,6 +70,12 @@ private:
     void CreatePortfolioControls();
     void CreatePlotControls();
     void CreatePlotWidget();
+    // A row for a record the list already holds, at the end of the rows,
+    // connected like every row.
+    void AppendPortfolioRow(_portfolio_element_t *element);
+    // Takes the row out of the window and its record out of the list, frees
+    // the record and leaves the plot as it is.
+    void DetachPortfolioRow(PortfolioElementWidget *pew);
     void UpdateInputValues();
     void UpdateInputControls();
     _argument_t ReadArguments();

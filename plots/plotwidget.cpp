@@ -10,6 +10,8 @@
 #include <qwt_plot_curve.h>
 #include <qwt_series_data.h>
 
+#include "plottools.h"
+
 namespace {
 constexpr double kLegendRatioDefault = -1.0;
 constexpr int kPlotMinimumHeight = 100;
@@ -31,6 +33,8 @@ PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
     plotLayout->addWidget(plot);
     setLayout(plotLayout);
     plot->setMinimumHeight(kPlotMinimumHeight);
+    // The read-out, zoom and pan; the plot owns them.
+    new CPlotTools(plot);
 }
 
 void PlotWidget::UpdatePlot1(const std::vector<double> &x, const std::vector<double> &y, std::string greekName)

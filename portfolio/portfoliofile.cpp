@@ -1,0 +1,364 @@
+#include "portfoliofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringList>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "units.h"
+
+const char kPortfolioFormatName[] = "Velmora portfolio";
+const char kPortfolioFileSuffix[] = "velmora";
+const char kPortfolioNameFilter[] = "Velmora portfolios (*.velmora)";
+
+namespace {
+
+// QJsonObject keeps its keys sorted, so the format's own keys are chosen to
+// come first.
+const QString kFormatKey = QStringLiteral("format");
+const QString kVersionKey = QStringLiteral("formatVersion");
+const QString kPlot1Key = QStringLiteral("plot1Greek");
+const QString kPlot2Key = QStringLiteral("plot2Greek");
+const QString kRowsKey = QStringLiteral("rows");
+
+const QString kTypeKey = QStringLiteral("type");
+const QString kExerciseKey = QStringLiteral("exercise");
+const QString kStrikeKey = QStringLiteral("strike");
+const QString kDaysKey = QStringLiteral("days");
+const QString kRateKey = QStringLiteral("ratePercent");
+const QString kDivRateKey = QStringLiteral("divRatePercent");
+const QString kVolKey = QStringLiteral("volPercent");
+const QString kStepsKey = QStringLiteral("steps");
+const QString kQuantityKey = QStringLiteral("quantity");
+
+// The two words of each two-way choice, for the values 0 and 1.
+const char *const kTypeWords[] = {"call", "put"};
+const char *const kExerciseWords[] = {"european", "american"};
+
+// The Greeks a curve can show, as the window's selectors name them.
+const char *const kGreekNames[] = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"};
+
+// What the window's inputs and the rows' editors let a user enter; a file
+// cannot hold more than the program itself could have made.
+constexpr double kInputMaximum = 1000000.0;
+constexpr double kRateMaximumPercent = 100.0;
+constexpr int kMinimumSteps = 1;
+constexpr int kMaximumSteps = 1000;
+constexpr int kQuantityLimit = 1000;
+
+// The price tolerance the window gives every record it makes.
+constexpr double kRowTolerance = 0.001;
+
+QString Quoted(const QString &text)
+{
+    return QStringLiteral("\"%1\"").arg(text);
+}
+
+QString Number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// A number in a message: plain digits up to the limits that occur here.
+QString Shown(double value)
+{
+    constexpr int kShownDigits = 15;
+    return QString::number(value, 'g', kShownDigits);
+}
+
+// The value in the row's unit (days, percent) from which the row's division
+// gives back exactly `modelValue`. The product is at most a couple of units
+// in the last place away from such a value, so the neighbours are tried and
+// the one with the shortest text wins ("2.5", not "2.5000000000000004").
+double ExactDisplayValue(double modelValue, double scale)
+{
+    const double guess = modelValue * scale;
+    constexpr int kNeighbours = 4;
+    double candidate = guess;
+    for (int i = 0; i < kNeighbours; ++i) {
+        candidate = std::nextafter(candidate, -std::numeric_limits<double>::infinity());
+    }
+    double best = guess;
+    int bestLength = std::numeric_limits<int>::max();
+    for (int i = 0; i <= 2 * kNeighbours; ++i) {
+        if (candidate / scale == modelValue) {
+            const int length = Number(candidate).size();
+            if (length < bestLength) {
+                best = candidate;
+                bestLength = length;
+            }
+        }
+        candidate = std::nextafter(candidate, std::numeric_limits<double>::infinity());
+    }
+    return best;
+}
+
+// Reads the fields of one JSON object and remembers the first problem; every
+// later read after a problem returns without looking.
+class FieldReader {
+public:
+    FieldReader(const QJsonObject &object, const QString &where, QString &problem)
+        : object(object), where(where), problem(problem)
+    {
+    }
+
+    bool Failed() const { return !problem.isEmpty(); }
+
+    double Number(const QString &key, double minimum, double maximum)
+    {
+        const QJsonValue value = Present(key);
+        if (Failed()) {
+            return 0.0;
+        }
+        if (!value.isDouble()) {
+            return Fail(key, QStringLiteral("must be a number"));
+        }
+        const double number = value.toDouble();
+        if (!(number >= minimum && number <= maximum)) {
+            return Fail(key, QStringLiteral("must be from %1 to %2, not %3")
+                                 .arg(Shown(minimum), Shown(maximum), Shown(number)));
+        }
+        return number;
+    }
+
+    int WholeNumber(const QString &key, int minimum, int maximum)
+    {
+        const double number = Number(key, minimum, maximum);
+        if (!Failed() && number != std::trunc(number)) {
+            Fail(key, QStringLiteral("must be a whole number, not %1").arg(Shown(number)));
+        }
+        return Failed() ? 0 : static_cast<int>(number);
+    }
+
+    // The index of the text among `words`.
+    template <int count>
+    int Word(const QString &key, const char *const (&words)[count])
+    {
+        const QJsonValue value = Present(key);
+        if (Failed()) {
+            return 0;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (value.isString() && value.toString() == QLatin1String(words[i])) {
+                return i;
+            }
+        }
+        QStringList quoted;
+        for (const char *word : words) {
+            quoted << Quoted(QLatin1String(word));
+        }
+        Fail(key, QStringLiteral("must be one of %1").arg(quoted.join(QStringLiteral(", "))));
+        return 0;
+    }
+
+private:
+    QJsonValue Present(const QString &key)
+    {
+        if (Failed()) {
+            return QJsonValue();
+        }
+        const auto found = object.constFind(key);
+        if (found == object.constEnd()) {
+            Fail(key, QStringLiteral("is missing"));
+            return QJsonValue();
+        }
+        return found.value();
+    }
+
+    double Fail(const QString &key, const QString &what)
+    {
+        problem = where + Quoted(key) + QLatin1Char(' ') + what;
+        return 0.0;
+    }
+
+    const QJsonObject &object;
+    const QString where;
+    QString &problem;
+};
+
+QJsonObject EncodeRow(const _portfolio_file_row_t &row)
+{
+    QJsonObject object;
+    object[kTypeKey] = QLatin1String(kTypeWords[row.args.callPut == 0 ? 0 : 1]);
+    object[kExerciseKey] = QLatin1String(kExerciseWords[row.args.euroAmer == 0 ? 0 : 1]);
+    object[kStrikeKey] = row.args.strike;
+    object[kDaysKey] = ExactDisplayValue(row.args.time, kDaysPerYear);
+    object[kRateKey] = ExactDisplayValue(row.args.rate, kPercent);
+    object[kDivRateKey] = ExactDisplayValue(row.args.divRate, kPercent);
+    object[kVolKey] = ExactDisplayValue(row.args.vol, kPercent);
+    object[kStepsKey] = row.args.steps;
+    object[kQuantityKey] = row.quantity;
+    return object;
+}
+
+// The row the object describes, converted to model units exactly as a row's
+// editors convert what the user types.
+_portfolio_file_row_t DecodeRow(const QJsonObject &object, int rowNumber, QString &problem)
+{
+    FieldReader reader(object, QStringLiteral("row %1: ").arg(rowNumber), problem);
+    _portfolio_file_row_t row;
+    row.args.callPut = reader.Word(kTypeKey, kTypeWords);
+    row.args.euroAmer = reader.Word(kExerciseKey, kExerciseWords);
+    row.args.strike = reader.Number(kStrikeKey, 0.0, kInputMaximum);
+    row.args.time = reader.Number(kDaysKey, 0.0, kInputMaximum) / kDaysPerYear;
+    row.args.rate = reader.Number(kRateKey, 0.0, kRateMaximumPercent) / kPercent;
+    row.args.divRate = reader.Number(kDivRateKey, 0.0, kInputMaximum) / kPercent;
+    row.args.vol = reader.Number(kVolKey, 0.0, kInputMaximum) / kPercent;
+    row.args.steps = reader.WholeNumber(kStepsKey, kMinimumSteps, kMaximumSteps);
+    row.args.tolerance = kRowTolerance;
+    row.quantity = reader.WholeNumber(kQuantityKey, -kQuantityLimit, kQuantityLimit);
+    return row;
+}
+
+QString DecodeGreek(FieldReader &reader, const QString &key)
+{
+    return QLatin1String(kGreekNames[reader.Word(key, kGreekNames)]);
+}
+
+QString Described(const QString &path)
+{
+    return Quoted(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+QByteArray EncodePortfolio(const _portfolio_file_t &portfolio)
+{
+    QJsonArray rows;
+    for (const _portfolio_file_row_t &row : portfolio.rows) {
+        rows.append(EncodeRow(row));
+    }
+    QJsonObject document;
+    document[kFormatKey] = QLatin1String(kPortfolioFormatName);
+    document[kVersionKey] = kPortfolioFormatVersion;
+    document[kPlot1Key] = portfolio.plot1Greek;
+    document[kPlot2Key] = portfolio.plot2Greek;
+    document[kRowsKey] = rows;
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QString &problem)
+{
+    problem.clear();
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        problem = QStringLiteral("not a JSON document (%1 at byte %2)")
+                      .arg(parseError.errorString())
+                      .arg(parseError.offset);
+        return false;
+    }
+    const QJsonObject top = document.object();
+    if (!document.isObject() || top.value(kFormatKey) != QJsonValue(QLatin1String(kPortfolioFormatName))) {
+        problem = QStringLiteral("not a %1 (its %2 is not %3)")
+                      .arg(QLatin1String(kPortfolioFormatName), Quoted(kFormatKey),
+                           Quoted(QLatin1String(kPortfolioFormatName)));
+        return false;
+    }
+    FieldReader reader(top, QString(), problem);
+    // Checked apart from its range, so that a newer file is named as such.
+    const int version = reader.WholeNumber(kVersionKey, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max());
+    if (reader.Failed()) {
+        return false;
+    }
+    if (version > kPortfolioFormatVersion) {
+        problem = QStringLiteral("written by a newer Velmora (format version %1; this one reads up to %2)")
+                      .arg(version)
+                      .arg(kPortfolioFormatVersion);
+        return false;
+    }
+    if (version < 1) {
+        problem = QStringLiteral("%1 %2 is no version of this format").arg(Quoted(kVersionKey)).arg(version);
+        return false;
+    }
+    _portfolio_file_t decoded;
+    decoded.plot1Greek = DecodeGreek(reader, kPlot1Key);
+    decoded.plot2Greek = DecodeGreek(reader, kPlot2Key);
+    if (reader.Failed()) {
+        return false;
+    }
+    const QJsonValue rows = top.value(kRowsKey);
+    if (!rows.isArray()) {
+        problem = Quoted(kRowsKey) + (rows.isUndefined() ? QStringLiteral(" is missing")
+                                                         : QStringLiteral(" must be a list of rows"));
+        return false;
+    }
+    int rowNumber = 0;
+    for (const QJsonValue &row : rows.toArray()) {
+        ++rowNumber;
+        if (!row.isObject()) {
+            problem = QStringLiteral("row %1 must be an object of fields").arg(rowNumber);
+            return false;
+        }
+        decoded.rows.push_back(DecodeRow(row.toObject(), rowNumber, problem));
+        if (!problem.isEmpty()) {
+            return false;
+        }
+    }
+    portfolio = std::move(decoded);
+    return true;
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString &message)
+{
+    QSaveFile file(path);
+    // QSaveFile keeps its first error, so a failed write also fails the commit
+    // and the temporary file is removed; the old file is never opened. Its
+    // own error text is often just "Unknown error", while the system's error
+    // number still holds the reason.
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        return true;
+    }
+    const int systemError = errno;
+    const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
+    message = QStringLiteral("Cannot save %1: %2.").arg(Described(path), reason);
+    return false;
+}
+
+bool SavePortfolioFile(const QString &path, const _portfolio_file_t &portfolio, QString &message)
+{
+    return WriteFileAtomically(path, EncodePortfolio(portfolio), message);
+}
+
+bool LoadPortfolioFile(const QString &path, _portfolio_file_t &portfolio, QString &message)
+{
+    QString problem;
+    const QFileInfo info(path);
+    QFile file(path);
+    QByteArray bytes;
+    if (!info.exists()) {
+        problem = QStringLiteral("there is no such file");
+    } else if (info.isDir()) {
+        problem = QStringLiteral("it is a folder, not a file");
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        // One byte past the limit tells an oversized file (or an endless
+        // device) from one that just fits.
+        bytes = file.read(kPortfolioFileMaxBytes + 1);
+        if (file.error() != QFileDevice::NoError) {
+            problem = file.errorString();
+        } else if (bytes.size() > kPortfolioFileMaxBytes) {
+            problem = QStringLiteral("it is larger than %1 MiB, far too large for a portfolio")
+                          .arg(kPortfolioFileMaxBytes / (1024 * 1024));
+        }
+    }
+    if (problem.isEmpty() && DecodePortfolio(bytes, portfolio, problem)) {
+        return true;
+    }
+    message = QStringLiteral("Cannot open %1: %2.").arg(Described(path), problem);
+    return false;
+}

@@ -1,0 +1,62 @@
+#ifndef VELMORA_PORTFOLIO_PORTFOLIOFILE_H
+#define VELMORA_PORTFOLIO_PORTFOLIOFILE_H
+
+// The portfolio file: a JSON document that a person can read, naming its
+// format and version in its first keys, then the two plotted Greeks and every
+// row in the units the row shows (days and percent). Qt Core only, so that it
+// can be tested and fuzzed without a window.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "records.h"
+
+// One row as the file keeps it. Only the fields a row carries are written
+// (call/put, European/American, strike, time, rate, dividend rate,
+// volatility, steps, quantity); a row read back has every other field of
+// `args` as a value-initialised record has it, tolerance excepted.
+struct _portfolio_file_row_t {
+    _argument_t args;
+    int quantity = 1;
+};
+
+struct _portfolio_file_t {
+    std::vector<_portfolio_file_row_t> rows;
+    QString plot1Greek = QStringLiteral("Price");
+    QString plot2Greek = QStringLiteral("Delta");
+};
+
+extern const char kPortfolioFormatName[];
+constexpr int kPortfolioFormatVersion = 1;
+// For file dialogs: the extension without its dot, and the name filter.
+extern const char kPortfolioFileSuffix[];
+extern const char kPortfolioNameFilter[];
+// A portfolio of a thousand rows is a few hundred kilobytes; anything this
+// large is not one, and refusing it early keeps a mistaken pick (a device, a
+// huge log) from filling memory.
+constexpr qint64 kPortfolioFileMaxBytes = 16 * 1024 * 1024;
+
+// The document's text. A percentage or day count is written as the shortest
+// number that turns back into exactly the record's value, so a file that is
+// read again gives the same records bit for bit.
+QByteArray EncodePortfolio(const _portfolio_file_t &portfolio);
+
+// Reads a whole document or nothing: on refusal `portfolio` is untouched and
+// `problem` names the first thing wrong (for a row: its number, counting
+// from 1, and the field).
+bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QString &problem);
+
+// Replaces the file at `path` in one step: a failure anywhere leaves the
+// previous file as it was. `message` says which file and why.
+bool SavePortfolioFile(const QString &path, const _portfolio_file_t &portfolio, QString &message);
+
+// Reads the file at `path` all or nothing; `message` names the file and the
+// first problem.
+bool LoadPortfolioFile(const QString &path, _portfolio_file_t &portfolio, QString &message);
+
+// Writes `bytes` to `path` in one step, as SavePortfolioFile does; used for
+// every file the program writes.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString &message);
+
+#endif

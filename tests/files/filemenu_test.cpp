@@ -1,0 +1,470 @@
+// The File menu on the real window, its dialogs answered as a user would
+// (Qt's own file dialog, not the platform's).
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+#include "modaldialogs.h"
+#include "plotcurves.h"
+#include "portfolioelement.h"
+#include "portfolioelementwidget.h"
+#include "portfoliomenubar.h"
+#include "velmoraadmin.h"
+#include "windowdriver.h"
+
+namespace {
+
+const char kQuitChildArgument[] = "--quit-with-unsaved-changes";
+const int kChildTimeoutMs = 60000;
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What a row holds that a file must keep, as text that shows every bit.
+QStringList RowsOf(QWidget &window)
+{
+    const WindowDriver driver(window);
+    QStringList rows;
+    for (int i = 0; i < driver.RowCount(); ++i) {
+        const _portfolio_element_t &e = *driver.Row(i)->element;
+        QStringList fields{QString::number(e.args.callPut), QString::number(e.args.euroAmer),
+                           QString::number(e.args.steps), QString::number(e.quantity)};
+        for (double value : {e.args.strike, e.args.time, e.args.rate, e.args.divRate, e.args.vol}) {
+            fields << QString::number(value, 'a', 13);
+        }
+        rows << fields.join(' ');
+    }
+    return rows;
+}
+
+void CompareSamplesExactly(const QVector<QPointF> &actual, const QVector<QPointF> &expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < actual.size(); ++i) {
+        QVERIFY2(SameBits(actual[i].x(), expected[i].x()) && SameBits(actual[i].y(), expected[i].y()),
+                 qPrintable(QString("sample %1: (%2, %3) instead of (%4, %5)")
+                                .arg(i)
+                                .arg(actual[i].x(), 0, 'g', 17)
+                                .arg(actual[i].y(), 0, 'g', 17)
+                                .arg(expected[i].x(), 0, 'g', 17)
+                                .arg(expected[i].y(), 0, 'g', 17)));
+    }
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The window with its menu bar, its dialogs Qt's own.
+struct MenuWindow {
+    MenuWindow() : menuBar(new PortfolioMenuBar(&window)), driver(window)
+    {
+        menuBar->SetFileDialogOptions(QFileDialog::DontUseNativeDialog);
+    }
+
+    void Trigger(const char *actionName) const
+    {
+        QAction *action = menuBar->findChild<QAction *>(actionName);
+        if (action == nullptr) {
+            qFatal("the menu bar has no %s", actionName);
+        }
+        action->trigger();
+    }
+
+    // A European call at the start values, a put in American style with a
+    // time of 60.5 days and a strike of 95.5, edited in its row; the curves
+    // show Gamma and Vega.
+    void AddTwoRows() const
+    {
+        driver.Click("addToPortfolioButton");
+        driver.Click("putButton");
+        driver.Click("amerButton");
+        driver.DoubleInput("timeSpinBox")->setValue(60.5);
+        driver.DoubleInput("strikeSpinBox")->setValue(95.5);
+        driver.IntInput("stepsSpinBox")->setValue(33);
+        driver.Click("addToPortfolioButton");
+        static_cast<QDoubleSpinBox *>(driver.RowControl(1, WindowDriver::kVolColumn))->setValue(25.3);
+        static_cast<QDoubleSpinBox *>(driver.RowControl(0, WindowDriver::kRateColumn))->setValue(0.7);
+        static_cast<QSpinBox *>(driver.RowControl(1, WindowDriver::kQuantityColumn))->setValue(-3);
+        driver.ComboBox("plot1GreekComboBox")->setCurrentText("Gamma");
+        driver.ComboBox("plot2GreekComboBox")->setCurrentText("Vega");
+    }
+
+    VelmoraAdmin window;
+    PortfolioMenuBar *menuBar;
+    WindowDriver driver;
+};
+
+int RunQuitChild(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    MenuWindow menuWindow;
+    menuWindow.driver.Click("addToPortfolioButton");
+    AnswerMessage(QMessageBox::Discard);
+    menuWindow.driver.Click("quitButton");
+    return 3;  // reached only if "Quit" did not end the process
+}
+
+}  // namespace
+
+class FileMenuTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(folder.isValid()); }
+    void savedPortfolioOpensWithTheSameRowsAndCurves();
+    void titleNamesTheFileAndMarksUnsavedChanges();
+    void badFileIsNamedAndLeavesThePortfolio_data();
+    void badFileIsNamedAndLeavesThePortfolio();
+    void badFileAtStartGivesAnEmptyPortfolio();
+    void failedSaveKeepsTheOldFileAndTheChanges();
+    void unsavedChangesAreAskedAbout_data();
+    void unsavedChangesAreAskedAbout();
+    void saveAnswerSavesBeforeGoingOn();
+    void quitButtonAsksFirstThenEndsTheProcess();
+    void exportedDataEqualsTheCurves();
+    void exportedDataLeavesMissingValuesEmpty();
+    void exportedPlotIsAPictureOfTheChosenKind_data();
+    void exportedPlotIsAPictureOfTheChosenKind();
+
+private:
+    QTemporaryDir folder;
+};
+
+void FileMenuTest::savedPortfolioOpensWithTheSameRowsAndCurves()
+{
+    MenuWindow w;
+    w.AddTwoRows();
+    const QStringList rows = RowsOf(w.window);
+    const QVector<QPointF> first = SamplesIn(w.window, 0);
+    const QVector<QPointF> second = SamplesIn(w.window, 1);
+    QCOMPARE(first.size(), 100);
+    const QString path = folder.filePath("round.velmora");
+
+    ChooseFile(path);
+    w.Trigger("saveAsAction");
+    QCOMPARE(w.menuBar->FilePath(), path);
+    w.Trigger("newAction");  // saved, so nothing is asked
+    WindowDriver::RunDeferredDeletions();
+    QCOMPARE(w.driver.RowCount(), 0);
+    QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Price"));
+    QVERIFY(w.menuBar->FilePath().isEmpty());
+
+    ChooseFile(path);
+    w.Trigger("openAction");
+    QCOMPARE(RowsOf(w.window), rows);
+    QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Gamma"));
+    QCOMPARE(w.driver.ComboBox("plot2GreekComboBox")->currentText(), QString("Vega"));
+    CompareSamplesExactly(SamplesIn(w.window, 0), first);
+    CompareSamplesExactly(SamplesIn(w.window, 1), second);
+    QVERIFY(!w.window.isWindowModified());
+    // The rows show what they showed: 61 days for the 60.5 of the record.
+    QCOMPARE(static_cast<QSpinBox *>(w.driver.RowControl(1, WindowDriver::kTimeColumn))->value(), 61);
+    QCOMPARE(static_cast<QSpinBox *>(w.driver.RowControl(1, WindowDriver::kQuantityColumn))->value(), -3);
+}
+
+void FileMenuTest::titleNamesTheFileAndMarksUnsavedChanges()
+{
+    MenuWindow w;
+    QCOMPARE(w.window.windowTitle(), QString("Velmora 2.2[*]"));
+    QVERIFY(!w.window.isWindowModified());
+    w.driver.Click("addToPortfolioButton");
+    QVERIFY(w.window.isWindowModified());
+    const QString path = folder.filePath("title.velmora");
+    ChooseFile(path);
+    w.Trigger("saveAction");  // never saved: asks for a name
+    QCOMPARE(w.window.windowTitle(), QString("title.velmora[*] - Velmora 2.2"));
+    QVERIFY(!w.window.isWindowModified());
+    QSpinBox *quantity = static_cast<QSpinBox *>(w.driver.RowControl(0, WindowDriver::kQuantityColumn));
+    quantity->setValue(5);
+    QVERIFY(w.window.isWindowModified());
+    quantity->setValue(1);  // back to what the file holds
+    QVERIFY(!w.window.isWindowModified());
+    w.driver.ComboBox("plot2GreekComboBox")->setCurrentText("Rho");
+    QVERIFY(w.window.isWindowModified());
+    w.Trigger("saveAction");  // to the same file, without a dialog
+    QVERIFY(!w.window.isWindowModified());
+    w.driver.RemoveRow(0);
+    QVERIFY(w.window.isWindowModified());
+}
+
+void FileMenuTest::badFileIsNamedAndLeavesThePortfolio_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: the path names no file
+    QTest::addColumn<QString>("problem");
+    const QByteArray valid = R"({"format": "Velmora portfolio", "formatVersion": 1, "plot1Greek": "Rho",
+        "plot2Greek": "Vega", "rows": [{"type": "put", "exercise": "american", "strike": 90, "days": 10,
+        "ratePercent": 1, "divRatePercent": 0, "volPercent": 20, "steps": 10, "quantity": 2}]})";
+    const auto changed = [&valid](const char *from, const char *to) { return QByteArray(valid).replace(from, to); };
+    QTest::newRow("missing") << QByteArray() << "there is no such file";
+    QTest::newRow("empty") << QByteArray(" ") << "not a JSON document";
+    QTest::newRow("not JSON") << QByteArray("S,Price\n1,2\n") << "not a JSON document";
+    QTest::newRow("other format") << changed("Velmora portfolio", "Other") << "not a Velmora portfolio";
+    QTest::newRow("newer version") << changed("\"formatVersion\": 1", "\"formatVersion\": 3")
+                                   << "written by a newer Velmora (format version 3";
+    QTest::newRow("missing field") << changed("\"strike\": 90,", "") << "row 1: \"strike\" is missing";
+    QTest::newRow("mistyped field") << changed("\"days\": 10", "\"days\": \"10\"") << "row 1: \"days\" must be a number";
+    QTest::newRow("out of range") << changed("\"volPercent\": 20", "\"volPercent\": -20")
+                                  << "row 1: \"volPercent\" must be from 0 to 1000000, not -20";
+    QTest::newRow("unknown Greek") << changed("\"Rho\"", "\"Rhos\"") << "\"plot1Greek\" must be one of";
+}
+
+void FileMenuTest::badFileIsNamedAndLeavesThePortfolio()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    MenuWindow w;
+    const QString path = folder.filePath("bad.velmora");
+    QFile::remove(path);
+    if (!content.isEmpty()) {
+        QVERIFY(WriteAll(path, content));
+    }
+    w.AddTwoRows();
+    const QStringList rows = RowsOf(w.window);
+    const QVector<QPointF> curve = SamplesIn(w.window, 0);
+
+    QString message;
+    if (content.isEmpty()) {
+        // Qt's file dialog itself refuses a missing file; a name from the
+        // command line reaches the window anyway.
+        AnswerMessage(QMessageBox::Ok, &message);
+        w.menuBar->OpenFile(path);
+    } else {
+        AnswerMessage(QMessageBox::Discard);  // the unsaved rows are asked about first
+        ChooseFile(path);
+        AnswerMessage(QMessageBox::Ok, &message);
+        w.Trigger("openAction");
+    }
+
+    QVERIFY2(message.startsWith(QString("Cannot open \"%1\": %2").arg(path, problem)), qPrintable(message));
+    QCOMPARE(RowsOf(w.window), rows);
+    QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Gamma"));
+    CompareSamplesExactly(SamplesIn(w.window, 0), curve);
+    QVERIFY(w.window.isWindowModified());
+    QVERIFY(w.menuBar->FilePath().isEmpty());
+}
+
+// What main does with a FILE on the command line.
+void FileMenuTest::badFileAtStartGivesAnEmptyPortfolio()
+{
+    MenuWindow w;
+    QString message;
+    AnswerMessage(QMessageBox::Ok, &message);
+    QVERIFY(!w.menuBar->OpenFile(folder.filePath("nowhere/p.velmora")));
+    QVERIFY2(message.contains("there is no such file"), qPrintable(message));
+    QCOMPARE(w.driver.RowCount(), 0);
+    QCOMPARE(w.window.windowTitle(), QString("Velmora 2.2[*]"));
+}
+
+// The name leaves no room for the temporary file beside it, which stops root
+// as well as anyone (see the file format's tests).
+void FileMenuTest::failedSaveKeepsTheOldFileAndTheChanges()
+{
+    MenuWindow w;
+    w.driver.Click("addToPortfolioButton");
+    const QString path = folder.filePath(QString(242, 'n') + ".velmora");
+    QVERIFY(WriteAll(path, "old"));
+    QString message;
+    w.menuBar->SetFileDialogOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    ChooseFile(path);
+    AnswerMessage(QMessageBox::Ok, &message);
+    w.Trigger("saveAsAction");
+    QVERIFY2(message.endsWith(".velmora\": File name too long."), qPrintable(message));
+    QCOMPARE(ReadAll(path), QByteArray("old"));
+    QVERIFY(w.window.isWindowModified());
+    QVERIFY(w.menuBar->FilePath().isEmpty());
+}
+
+void FileMenuTest::unsavedChangesAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goesOn");
+    for (const char *action : {"newAction", "openAction", "quitAction", "close"}) {
+        QTest::addRow("%s, Cancel", action) << action << int(QMessageBox::Cancel) << false;
+        QTest::addRow("%s, Discard", action) << action << int(QMessageBox::Discard) << true;
+    }
+}
+
+void FileMenuTest::unsavedChangesAreAskedAbout()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    MenuWindow w;
+    w.window.show();
+    w.driver.Click("addToPortfolioButton");
+    const QString other = folder.filePath("other.velmora");
+    QVERIFY(WriteAll(other, R"({"format": "Velmora portfolio", "formatVersion": 1, "plot1Greek": "Price",
+                                "plot2Greek": "Delta", "rows": []})"));
+    QString question;
+    AnswerMessage(QMessageBox::StandardButton(answer), &question);
+    if (action == "openAction" && goesOn) {
+        ChooseFile(other);
+    }
+    if (action == "close") {
+        QCOMPARE(w.window.close(), goesOn);
+    } else {
+        w.Trigger(qPrintable(action));
+    }
+    QCOMPARE(question, QString("The portfolio has unsaved changes."));
+    WindowDriver::RunDeferredDeletions();
+    const bool closing = action == "close" || action == "quitAction";
+    if (closing) {
+        QCOMPARE(w.window.isVisible(), !goesOn);
+    } else {
+        QCOMPARE(w.driver.RowCount(), goesOn ? 0 : 1);
+    }
+    QCOMPARE(w.window.isWindowModified(), !goesOn || closing);
+}
+
+void FileMenuTest::saveAnswerSavesBeforeGoingOn()
+{
+    MenuWindow w;
+    w.driver.Click("addToPortfolioButton");
+    const QString path = folder.filePath("asked.velmora");
+    AnswerMessage(QMessageBox::Save);
+    ChooseFile(path);
+    w.Trigger("newAction");
+    QCOMPARE(w.driver.RowCount(), 0);
+    _portfolio_file_t saved;
+    QString message;
+    QVERIFY2(LoadPortfolioFile(path, saved, message), qPrintable(message));
+    QCOMPARE(int(saved.rows.size()), 1);
+}
+
+void FileMenuTest::quitButtonAsksFirstThenEndsTheProcess()
+{
+    MenuWindow w;
+    w.driver.Click("addToPortfolioButton");
+    AnswerMessage(QMessageBox::Cancel);
+    w.driver.Click("quitButton");  // still here
+    QCOMPARE(w.driver.RowCount(), 1);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // "Quit" skips the tear-down on purpose, so a leak checker would find the
+    // whole window still allocated at exit.
+    const QString sanitizerOptions = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", sanitizerOptions.isEmpty() ? "detect_leaks=0"
+                                                                 : sanitizerOptions + ":detect_leaks=0");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {kQuitChildArgument});
+    QVERIFY(child.waitForFinished(kChildTimeoutMs));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
+// Every line holds a grid price and the six Greeks; the two plotted columns
+// are the curves' samples, digit for digit.
+void FileMenuTest::exportedDataEqualsTheCurves()
+{
+    MenuWindow w;
+    w.AddTwoRows();
+    const QString path = folder.filePath("data.csv");
+    ChooseFile(path);
+    w.Trigger("exportDataAction");
+    const QList<QByteArray> lines = ReadAll(path).split('\n');
+    QCOMPARE(lines.size(), 102);  // header, 100 prices, nothing after the last line end
+    QCOMPARE(lines.first(), QByteArray("S,Price,Delta,Gamma,Theta,Rho,Vega"));
+    QVERIFY(lines.last().isEmpty());
+    const QVector<QPointF> gamma = SamplesIn(w.window, 0);
+    const QVector<QPointF> vega = SamplesIn(w.window, 1);
+    QCOMPARE(gamma.size(), 100);
+    for (int i = 0; i < 100; ++i) {
+        const QList<QByteArray> fields = lines[i + 1].split(',');
+        QCOMPARE(fields.size(), 7);
+        QVERIFY2(SameBits(fields[0].toDouble(), gamma[i].x()), lines[i + 1].constData());
+        QVERIFY2(SameBits(fields[3].toDouble(), gamma[i].y()), lines[i + 1].constData());
+        QVERIFY2(SameBits(fields[6].toDouble(), vega[i].y()), lines[i + 1].constData());
+    }
+}
+
+// A European row at volatility 0 fails at every price: the grid is all there,
+// its values empty.
+void FileMenuTest::exportedDataLeavesMissingValuesEmpty()
+{
+    MenuWindow w;
+    w.driver.Click("addToPortfolioButton");
+    static_cast<QDoubleSpinBox *>(w.driver.RowControl(0, WindowDriver::kVolColumn))->setValue(0.0);
+    const QString path = folder.filePath("missing.csv");
+    ChooseFile(path);
+    w.Trigger("exportDataAction");
+    const QList<QByteArray> lines = ReadAll(path).split('\n');
+    QCOMPARE(lines.size(), 102);
+    QCOMPARE(lines[1], QByteArray("83.33333333333334,,,,,,"));
+    for (int i = 1; i <= 100; ++i) {
+        QVERIFY2(lines[i].endsWith(",,,,,,") && lines[i].count(',') == 6, lines[i].constData());
+    }
+}
+
+void FileMenuTest::exportedPlotIsAPictureOfTheChosenKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");  // empty: refused with a message
+    QTest::newRow("PNG") << "plot.png" << QByteArray("\x89PNG");
+    QTest::newRow("SVG") << "plot.svg" << QByteArray("<?xml");
+    QTest::newRow("PDF") << "plot.pdf" << QByteArray("%PDF");
+    QTest::newRow("upper-case suffix") << "plot.PNG" << QByteArray("\x89PNG");
+    QTest::newRow("JPEG") << "plot.jpg" << QByteArray();
+}
+
+void FileMenuTest::exportedPlotIsAPictureOfTheChosenKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    MenuWindow w;
+    w.AddTwoRows();
+    const QString path = folder.filePath(name);
+    QString message;
+    ChooseFile(path);
+    if (start.isEmpty()) {
+        AnswerMessage(QMessageBox::Ok, &message);
+    }
+    w.Trigger("exportPlotAction");
+    if (start.isEmpty()) {
+        QVERIFY2(message.contains("must end in .png, .svg or .pdf"), qPrintable(message));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    const QByteArray picture = ReadAll(path);
+    QVERIFY2(picture.startsWith(start), picture.left(16).constData());
+    if (start.startsWith("\x89PNG")) {
+        const QImage image = QImage::fromData(picture);
+        QCOMPARE(image.size(), QSize(1134, 709));
+    }
+    if (name.endsWith(".svg")) {
+        QVERIFY(picture.contains("Gamma") && picture.contains("Vega"));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kQuitChildArgument) == 0) {
+        return RunQuitChild(argc, argv);
+    }
+    QApplication application(argc, argv);
+    FileMenuTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "filemenu_test.moc"
