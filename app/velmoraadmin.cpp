@@ -15,8 +15,10 @@
 #include <initializer_list>
 
 #include "binomialcrr.h"
+#include "failuretext.h"
 #include "greekseries.h"
 #include "inputsetup.h"
+#include "plotfailure.h"
 #include "plotwidget.h"
 #include "portfolioelementwidget.h"
 #include "resultdisplay.h"
@@ -74,6 +76,19 @@ int SearchFailureCode(int returnedCode, const _greeks_t &result)
 {
     const int code = result.errorCode != kErrorNone ? result.errorCode : returnedCode;
     return code == kErrorVol ? static_cast<int>(kErrorImpliedVol) : code;
+}
+
+// The arguments of the portfolio's rows, in row order.
+std::vector<_argument_t> RowArguments(const QLayout &rowsLayout)
+{
+    std::vector<_argument_t> rows;
+    for (int i = 0; i < rowsLayout.count(); ++i) {
+        const auto *row = qobject_cast<PortfolioElementWidget *>(rowsLayout.itemAt(i)->widget());
+        if (row && row->element) {
+            rows.push_back(row->element->args);
+        }
+    }
+    return rows;
 }
 
 }  // namespace
@@ -548,12 +563,16 @@ void VelmoraAdmin::ReplotCalculatedGreeks()
     portfolioDataSeries = portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
     const std::string firstGreek = plot1GreekComboBox->currentText().toStdString();
     const std::string secondGreek = plot2GreekComboBox->currentText().toStdString();
-    if (!plotDisplayFlag || portfolioDataSeries.empty()) {
+    if (!plotDisplayFlag) {
         return;
     }
+    // A curve without points is drawn empty, not left as it was, and the
+    // plot says why.
     const std::vector<double> x = UnderlyingPrices(portfolioDataSeries);
     const CurvePoints first = FinitePoints(x, ExtractGreekSeries(firstGreek, portfolioDataSeries));
     const CurvePoints second = FinitePoints(x, ExtractGreekSeries(secondGreek, portfolioDataSeries));
+    plotWidget->ShowMessage(PlotFailureMessage(portfolioDataSeries, {firstGreek, first}, {secondGreek, second},
+                                               RowArguments(*portfolioRowsLayout)));
     plotWidget->UpdatePlot1(first.x, first.y, firstGreek);
     plotWidget->UpdatePlot2(second.x, second.y, secondGreek);
 }

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
 #include <qwt_series_data.h>
+
+#include "noiseawarescaleengine.h"
+#include "plotmessage.h"
 
 namespace {
 constexpr double kLegendRatioDefault = -1.0;
@@ -31,6 +35,15 @@ PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
     plotLayout->addWidget(plot);
     setLayout(plotLayout);
     plot->setMinimumHeight(kPlotMinimumHeight);
+    plot->setAxisScaleEngine(QwtPlot::yLeft, new NoiseAwareScaleEngine);
+    plot->setAxisScaleEngine(QwtPlot::yRight, new NoiseAwareScaleEngine);
+    message = new PlotMessage;
+    message->attach(plot);
+}
+
+void PlotWidget::ShowMessage(const QString &text)
+{
+    message->Show(text);
 }
 
 void PlotWidget::UpdatePlot1(const std::vector<double> &x, const std::vector<double> &y, std::string greekName)
@@ -62,6 +75,12 @@ void PlotWidget::UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QCo
     seriesData->setSamples(points);
     curve->setData(seriesData);
     curve->setYAxis(yAxis);
+    // An axis without a curve keeps no numbers: the range of data that is
+    // gone would read as if it were current.
+    if (points.isEmpty())
+        plot->setAxisScaleDiv(yAxis, QwtScaleDiv());
+    else
+        plot->setAxisAutoScale(yAxis, true);
     curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
     curve->attach(plot);
     plot->replot();
