@@ -1,5 +1,6 @@
 #include "velmoraadmin.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -20,8 +21,10 @@
 #include "inputsetup.h"
 #include "plotfailure.h"
 #include "plotwidget.h"
+#include "portfoliocolumns.h"
 #include "portfolioelementwidget.h"
 #include "resultdisplay.h"
+#include "screenfitter.h"
 #include "units.h"
 #include "widgetstyle.h"
 
@@ -78,6 +81,17 @@ int SearchFailureCode(int returnedCode, const _greeks_t &result)
     return code == kErrorVol ? static_cast<int>(kErrorImpliedVol) : code;
 }
 
+// A hidden widget hands the keyboard focus on to the next one in the chain,
+// which after a row's "X" is the next row's strike with its text selected:
+// one stray key would rewrite it. Focus leaves the row for nowhere instead.
+void ReleaseFocus(QWidget *leaving)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && leaving->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+}
+
 // The arguments of the portfolio's rows, in row order.
 std::vector<_argument_t> RowArguments(const QLayout &rowsLayout)
 {
@@ -123,6 +137,7 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     // clicked(), so PlotDisplayFlagClicked cannot reach a missing plot.
     UpdatePlotControls();
     CreatePlotWidget();
+    ScreenFitter::Install(this);
 }
 
 VelmoraAdmin::~VelmoraAdmin() = default;
@@ -272,24 +287,28 @@ void VelmoraAdmin::CreatePortfolioHeader()
     portfolioHeaderLayout = Named(new QHBoxLayout, "portfolioHeaderLayout");
     portfolioHeaderLayout->setAlignment(Qt::AlignLeft);
 
-    callPutHeaderLabel = Named(new QLabel("C/P"), "callPutHeaderLabel");
-    euroAmerHeaderLabel = Named(new QLabel("E/A"), "euroAmerHeaderLabel");
-    strikeHeaderLabel = Named(new QLabel("Strike"), "strikeHeaderLabel");
-    timeHeaderLabel = Named(new QLabel("Time"), "timeHeaderLabel");
-    rateHeaderLabel = Named(new QLabel("Rate"), "rateHeaderLabel");
-    divRateHeaderLabel = Named(new QLabel("DivRate"), "divRateHeaderLabel");
-    volHeaderLabel = Named(new QLabel("Vol"), "volHeaderLabel");
-    quantityHeaderLabel = Named(new QLabel("Quant"), "quantityHeaderLabel");
+    callPutHeaderLabel = Named(new QLabel, "callPutHeaderLabel");
+    euroAmerHeaderLabel = Named(new QLabel, "euroAmerHeaderLabel");
+    strikeHeaderLabel = Named(new QLabel, "strikeHeaderLabel");
+    timeHeaderLabel = Named(new QLabel, "timeHeaderLabel");
+    rateHeaderLabel = Named(new QLabel, "rateHeaderLabel");
+    divRateHeaderLabel = Named(new QLabel, "divRateHeaderLabel");
+    volHeaderLabel = Named(new QLabel, "volHeaderLabel");
+    quantityHeaderLabel = Named(new QLabel, "quantityHeaderLabel");
 
-    const std::pair<QLabel *, int> columns[] = {
-        {callPutHeaderLabel, kPortfolioLabelWidth},     {euroAmerHeaderLabel, kPortfolioLabelWidth},
-        {strikeHeaderLabel, kPortfolioStrikeWidth},     {timeHeaderLabel, kPortfolioTimeWidth},
-        {rateHeaderLabel, kPortfolioRateWidth},         {divRateHeaderLabel, kPortfolioDivRateWidth},
-        {volHeaderLabel, kPortfolioVolWidth},           {quantityHeaderLabel, kPortfolioQuantityWidth},
+    // Captions and widths come from the rows' columns, so the header cannot
+    // drift from the rows below it.
+    const std::pair<QLabel *, PortfolioColumn> columns[] = {
+        {callPutHeaderLabel, PortfolioColumn::CallPut}, {euroAmerHeaderLabel, PortfolioColumn::EuroAmer},
+        {strikeHeaderLabel, PortfolioColumn::Strike},   {timeHeaderLabel, PortfolioColumn::Time},
+        {rateHeaderLabel, PortfolioColumn::Rate},       {divRateHeaderLabel, PortfolioColumn::DivRate},
+        {volHeaderLabel, PortfolioColumn::Vol},         {quantityHeaderLabel, PortfolioColumn::Quantity},
     };
-    for (const auto &labelAndWidth : columns) {
-        SetupFramedLabel(labelAndWidth.first, labelAndWidth.second, headerFont, Qt::AlignCenter);
-        portfolioHeaderLayout->addWidget(labelAndWidth.first, 0);
+    for (const auto &labelAndColumn : columns) {
+        labelAndColumn.first->setText(QLatin1String(PortfolioColumnCaption(labelAndColumn.second)));
+        SetupFramedLabel(labelAndColumn.first, PortfolioColumnWidth(labelAndColumn.second), headerFont,
+                         Qt::AlignCenter);
+        portfolioHeaderLayout->addWidget(labelAndColumn.first, 0);
     }
     mainLayout->addLayout(portfolioHeaderLayout, 0);
 }
@@ -546,6 +565,7 @@ void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
     portfolioRowsLayout->removeWidget(pew);
     pew->element = nullptr;
     disconnect(pew, nullptr, this, nullptr);
+    ReleaseFocus(pew);
     pew->hide();
     pew->deleteLater();
     portfolio.RemoveElement(element);

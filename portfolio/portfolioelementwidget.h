@@ -49,7 +49,7 @@ private:
     QLabel *callPutLabel;
     QLabel *euroAmerLabel;
     QDoubleSpinBox *strikeSpinBox;
-    QSpinBox *timeSpinBox;
+    QDoubleSpinBox *timeSpinBox;
     QDoubleSpinBox *rateSpinBox;
     QDoubleSpinBox *divRateSpinBox;
     QDoubleSpinBox *volSpinBox;

@@ -200,7 +200,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(plotWidget->isHidden());
     QVERIFY(!SweptSinceParked(row));
 
-    row->findChildren<QSpinBox *>().at(1)->setValue(3);
+    row->findChild<QSpinBox *>()->setValue(3);
     QVERIFY(SweptSinceParked(row));
     driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Vega");
     QCOMPARE(SamplesIn(window, 0), shown);
@@ -212,7 +212,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(!SweptSinceParked(row));
     QCOMPARE(SamplesIn(window, 0), shown);
 
-    row->findChildren<QSpinBox *>().at(1)->setValue(2);
+    row->findChild<QSpinBox *>()->setValue(2);
     QCOMPARE(CurveIn(window, 0)->title().text(), QString("Vega"));
     QCOMPARE(SamplesIn(window, 0).size(), 100);
 }
