@@ -11,10 +11,14 @@
 
 void ScreenFitter::Install(QWidget *window)
 {
+    // A menu bar stays above the content instead of scrolling away with it.
+    QLayout *contentLayout = window->layout();
+    QWidget *menuBar = contentLayout->menuBar();
+    contentLayout->setMenuBar(nullptr);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
     // Taking over the layout takes its widgets along.
-    content->setLayout(window->layout());
+    content->setLayout(contentLayout);
     auto *scrollArea = new QScrollArea;
     scrollArea->setObjectName(QStringLiteral("contentScrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
@@ -22,6 +26,7 @@ void ScreenFitter::Install(QWidget *window)
     scrollArea->setWidget(content);
     auto *windowLayout = new QVBoxLayout(window);
     windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setMenuBar(menuBar);
     windowLayout->addWidget(scrollArea);
     auto *fitter = new ScreenFitter(window, scrollArea);
     content->installEventFilter(fitter);
@@ -70,10 +75,13 @@ void ScreenFitter::Fit()
     // The frame is known once the window manager has framed the window.
     if (window->isVisible())
         available -= window->frameGeometry().size() - window->geometry().size();
+    const QWidget *menuBar = window->layout()->menuBar();
+    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    available.rheight() -= menuHeight;
     const int scrollBarExtent = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
     const QSize fitted = FittedSize(wanted, available, scrollBarExtent);
     // The height follows the content both ways; a width the user has given
     // the plot is kept.
     const int width = firstFit ? fitted.width() : std::min(std::max(window->width(), fitted.width()), available.width());
-    window->resize(width, fitted.height());
+    window->resize(width, fitted.height() + menuHeight);
 }

@@ -17,8 +17,9 @@ class QWidget;
 class ScreenFitter : public QObject {
 public:
     // Moves the window's layout, with everything in it, into a scroll area
-    // that becomes the window's only child, and sizes the window. The fitter
-    // lives as long as the window.
+    // that becomes the window's only child, and sizes the window. The
+    // layout's menu bar, if it has one, stays on the window above the scroll
+    // area. The fitter lives as long as the window.
     static void Install(QWidget *window);
 
     // The window size that shows content of size `content` whole when

@@ -2,12 +2,14 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QPen>
 #include <qwt_text.h>
 
 namespace {
 constexpr int kCanvasMargin = 12;
 constexpr double kBorderRadius = 4.0;
+constexpr double kLargerBy = 2.0;  // points above the application's font
 // Light enough behind the words that a curve under them still shows.
 const QColor kBackground(255, 255, 224, 230);
 const QColor kBorder(160, 160, 160);
@@ -27,6 +29,9 @@ PlotMessage::PlotMessage()
 void PlotMessage::Show(const QString &message)
 {
     QwtText text(message);
+    QFont font;
+    font.setPointSizeF(font.pointSizeF() + kLargerBy);
+    text.setFont(font);
     text.setRenderFlags(Qt::AlignCenter | Qt::TextWordWrap);
     text.setBackgroundBrush(QBrush(kBackground));
     text.setBorderPen(QPen(kBorder));

@@ -9,10 +9,12 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <qwt_plot.h>
 #include <qwt_scale_widget.h>
@@ -68,6 +70,7 @@ private slots:
     void rowsShowWhatTheyPrice();
     void fittedSizeKeepsTheContentOrTheScreen_data();
     void fittedSizeKeepsTheContentOrTheScreen();
+    void menuBarStaysAboveTheScrollingContent();
     void windowFitsTheScreenWithEveryControlReachable();
     void heightFollowsTheRows();
     void focusAfterARowsXIsHarmless_data();
@@ -158,6 +161,23 @@ void ScreenLayoutTest::fittedSizeKeepsTheContentOrTheScreen()
     QFETCH(QSize, available);
     QFETCH(QSize, fitted);
     QCOMPARE(ScreenFitter::FittedSize(content, available, 16), fitted);
+}
+
+void ScreenLayoutTest::menuBarStaysAboveTheScrollingContent()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *menuBar = new QMenuBar;
+    layout->setMenuBar(menuBar);
+    auto *button = new QPushButton("inside");
+    layout->addWidget(button);
+    ScreenFitter::Install(&window);
+    auto *scrollArea = window.findChild<QScrollArea *>();
+    QCOMPARE(window.layout()->menuBar(), static_cast<QWidget *>(menuBar));
+    QCOMPARE(menuBar->parentWidget(), &window);
+    QVERIFY(!scrollArea->isAncestorOf(menuBar));
+    QVERIFY(scrollArea->isAncestorOf(button));
+    QCOMPARE(window.height(), menuBar->sizeHint().height() + scrollArea->widget()->sizeHint().height());
 }
 
 // The offscreen screen (800 x 600) is smaller than the window's content:
