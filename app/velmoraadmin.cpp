@@ -1,6 +1,5 @@
 #include "velmoraadmin.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -23,6 +22,7 @@
 #include "plotwidget.h"
 #include "portfoliocolumns.h"
 #include "portfolioelementwidget.h"
+#include "portfoliorows.h"
 #include "resultdisplay.h"
 #include "screenfitter.h"
 #include "units.h"
@@ -79,30 +79,6 @@ int SearchFailureCode(int returnedCode, const _greeks_t &result)
 {
     const int code = result.errorCode != kErrorNone ? result.errorCode : returnedCode;
     return code == kErrorVol ? static_cast<int>(kErrorImpliedVol) : code;
-}
-
-// A hidden widget hands the keyboard focus on to the next one in the chain,
-// which after a row's "X" is the next row's strike with its text selected:
-// one stray key would rewrite it. Focus leaves the row for nowhere instead.
-void ReleaseFocus(QWidget *leaving)
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && leaving->isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
-}
-
-// The arguments of the portfolio's rows, in row order.
-std::vector<_argument_t> RowArguments(const QLayout &rowsLayout)
-{
-    std::vector<_argument_t> rows;
-    for (int i = 0; i < rowsLayout.count(); ++i) {
-        const auto *row = qobject_cast<PortfolioElementWidget *>(rowsLayout.itemAt(i)->widget());
-        if (row && row->element) {
-            rows.push_back(row->element->args);
-        }
-    }
-    return rows;
 }
 
 }  // namespace
@@ -565,7 +541,7 @@ void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
     portfolioRowsLayout->removeWidget(pew);
     pew->element = nullptr;
     disconnect(pew, nullptr, this, nullptr);
-    ReleaseFocus(pew);
+    TakeFocusOutOf(pew);
     pew->hide();
     pew->deleteLater();
     portfolio.RemoveElement(element);
