@@ -76,10 +76,11 @@ void PlotWidget::UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QCo
     curve->setData(seriesData);
     curve->setYAxis(yAxis);
     // An axis without a curve keeps no numbers: the range of data that is
-    // gone would read as if it were current.
+    // gone would read as if it were current. Only an axis emptied here is
+    // handed back to autoscaling, so a scale set by anyone else stays.
     if (points.isEmpty())
         plot->setAxisScaleDiv(yAxis, QwtScaleDiv());
-    else
+    else if (plot->axisScaleDiv(yAxis).isEmpty())
         plot->setAxisAutoScale(yAxis, true);
     curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
     curve->attach(plot);

@@ -44,6 +44,7 @@ private slots:
     void rightAxisAppearsAtTheFirstSecondUpdateAndStays();
     void updateReplacesTheWholeDataSet();
     void eachUpdateReplotsOnce();
+    void anEmptyCurvesAxisShowsNoNumbersUntilDataReturns();
     void yAxesDoNotMagnifyRoundingNoise_data();
     void yAxesDoNotMagnifyRoundingNoise();
 };
@@ -165,6 +166,25 @@ void PlotWidgetTest::eachUpdateReplotsOnce()
     QCOMPARE(paints.count, 1);
     widget.UpdatePlot2({1.0, 2.0}, {3.0, 4.0}, "Delta");
     QCOMPARE(paints.count, 2);
+}
+
+void PlotWidgetTest::anEmptyCurvesAxisShowsNoNumbersUntilDataReturns()
+{
+    PlotWidget widget;
+    QwtPlot *plot = PlotIn(widget);
+    const auto ticks = [&] { return plot->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick); };
+    widget.UpdatePlot1({1.0, 2.0}, {3.0, 4.0}, "Price");
+    QVERIFY(!ticks().isEmpty());
+    widget.UpdatePlot1({}, {}, "Price");
+    QVERIFY(ticks().isEmpty());
+    widget.UpdatePlot1({1.0, 2.0}, {3.0, 4.0}, "Price");
+    QVERIFY(!ticks().isEmpty());
+    QVERIFY(plot->axisScaleDiv(QwtPlot::yLeft).contains(3.0));
+    QVERIFY(plot->axisScaleDiv(QwtPlot::yLeft).contains(4.0));
+    // A scale fixed from outside, as a zoom does, stays through updates.
+    plot->setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
+    widget.UpdatePlot1({1.0, 2.0}, {30.0, 40.0}, "Price");
+    QCOMPARE(plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 10.0);
 }
 
 void PlotWidgetTest::yAxesDoNotMagnifyRoundingNoise_data()
