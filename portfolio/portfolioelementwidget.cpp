@@ -81,6 +81,8 @@ void PortfolioElementWidget::FillFromElement()
     callPutLabel->setText(args.callPut == 0 ? "C" : "P");
     euroAmerLabel->setText(args.euroAmer == 0 ? "E" : "A");
     strikeSpinBox->setValue(args.strike);
+    // Rounded to the box's tenths: 3/365 years, a hair below 3 days in
+    // double, shows 3.0.
     timeSpinBox->setValue(args.time * kDaysPerYear);
     rateSpinBox->setValue(args.rate * kPercent);
     divRateSpinBox->setValue(args.divRate * kPercent);

@@ -45,6 +45,7 @@ private slots:
     void fillingWritesNothingBack();
     void eachEditWritesTheRecordThenAsksOnceForAReplot_data();
     void eachEditWritesTheRecordThenAsksOnceForAReplot();
+    void timeSlotStillTakesWholeDays();
     void removeButtonOnlyAsksForRemoval();
     void detachedRowIgnoresEdits();
 };
@@ -362,6 +363,18 @@ void PortfolioElementWidgetTest::eachEditWritesTheRecordThenAsksOnceForAReplot()
         doubleBox->setValue(doubleBox->value());
     else
         qobject_cast<QSpinBox *>(box)->setValue(qobject_cast<QSpinBox *>(box)->value());
+    QCOMPARE(replots.count(), 1);
+}
+
+// The days box writes tenths through its own connection; the slot of the
+// same meaning keeps working for callers by signature.
+void PortfolioElementWidgetTest::timeSlotStillTakesWholeDays()
+{
+    _portfolio_element_t element(SampleArguments());
+    PortfolioElementWidget row(&element);
+    QSignalSpy replots(&row, SIGNAL(RePlotSignal()));
+    QVERIFY(QMetaObject::invokeMethod(&row, "TimeValueChanged", Q_ARG(int, 30)));
+    QCOMPARE(element.args.time, 30 / 365.0);
     QCOMPARE(replots.count(), 1);
 }
 
