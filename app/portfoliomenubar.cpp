@@ -45,8 +45,9 @@ QList<PortfolioElementWidget *> RowsIn(QLayout *rowsLayout)
 PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window) : QMenuBar(window), window(window)
 {
     setObjectName(QStringLiteral("portfolioMenuBar"));
-    // Above the window's own content, which keeps its cells.
-    window->mainLayout->setMenuBar(this);
+    // Above the window's own content, which keeps its cells, and outside the
+    // part that scrolls.
+    window->layout()->setMenuBar(this);
     CreateActions();
     WatchForChanges();
     window->installEventFilter(this);

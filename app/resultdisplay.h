@@ -12,9 +12,6 @@ class QWidget;
 // number reads "undefined", an infinite one "out of range".
 QString FormatValue(float value, int precision);
 
-// What the user reads in place of a number when the engine reports the code.
-QString EvaluationFailureText(int errorCode);
-
 // Gives the widget the palette derived from one button colour and asks for a
 // repaint at the next turn of the event loop.
 void SetWidgetColor(QColor color, QWidget *widget);

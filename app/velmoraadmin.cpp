@@ -15,11 +15,16 @@
 #include <initializer_list>
 
 #include "binomialcrr.h"
+#include "failuretext.h"
 #include "greekseries.h"
 #include "inputsetup.h"
+#include "plotfailure.h"
 #include "plotwidget.h"
+#include "portfoliocolumns.h"
 #include "portfolioelementwidget.h"
+#include "portfoliorows.h"
 #include "resultdisplay.h"
+#include "screenfitter.h"
 #include "units.h"
 #include "widgetstyle.h"
 
@@ -108,6 +113,7 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     // clicked(), so PlotDisplayFlagClicked cannot reach a missing plot.
     UpdatePlotControls();
     CreatePlotWidget();
+    ScreenFitter::Install(this);
 }
 
 VelmoraAdmin::~VelmoraAdmin() = default;
@@ -257,24 +263,28 @@ void VelmoraAdmin::CreatePortfolioHeader()
     portfolioHeaderLayout = Named(new QHBoxLayout, "portfolioHeaderLayout");
     portfolioHeaderLayout->setAlignment(Qt::AlignLeft);
 
-    callPutHeaderLabel = Named(new QLabel("C/P"), "callPutHeaderLabel");
-    euroAmerHeaderLabel = Named(new QLabel("E/A"), "euroAmerHeaderLabel");
-    strikeHeaderLabel = Named(new QLabel("Strike"), "strikeHeaderLabel");
-    timeHeaderLabel = Named(new QLabel("Time"), "timeHeaderLabel");
-    rateHeaderLabel = Named(new QLabel("Rate"), "rateHeaderLabel");
-    divRateHeaderLabel = Named(new QLabel("DivRate"), "divRateHeaderLabel");
-    volHeaderLabel = Named(new QLabel("Vol"), "volHeaderLabel");
-    quantityHeaderLabel = Named(new QLabel("Quant"), "quantityHeaderLabel");
+    callPutHeaderLabel = Named(new QLabel, "callPutHeaderLabel");
+    euroAmerHeaderLabel = Named(new QLabel, "euroAmerHeaderLabel");
+    strikeHeaderLabel = Named(new QLabel, "strikeHeaderLabel");
+    timeHeaderLabel = Named(new QLabel, "timeHeaderLabel");
+    rateHeaderLabel = Named(new QLabel, "rateHeaderLabel");
+    divRateHeaderLabel = Named(new QLabel, "divRateHeaderLabel");
+    volHeaderLabel = Named(new QLabel, "volHeaderLabel");
+    quantityHeaderLabel = Named(new QLabel, "quantityHeaderLabel");
 
-    const std::pair<QLabel *, int> columns[] = {
-        {callPutHeaderLabel, kPortfolioLabelWidth},     {euroAmerHeaderLabel, kPortfolioLabelWidth},
-        {strikeHeaderLabel, kPortfolioStrikeWidth},     {timeHeaderLabel, kPortfolioTimeWidth},
-        {rateHeaderLabel, kPortfolioRateWidth},         {divRateHeaderLabel, kPortfolioDivRateWidth},
-        {volHeaderLabel, kPortfolioVolWidth},           {quantityHeaderLabel, kPortfolioQuantityWidth},
+    // Captions and widths come from the rows' columns, so the header cannot
+    // drift from the rows below it.
+    const std::pair<QLabel *, PortfolioColumn> columns[] = {
+        {callPutHeaderLabel, PortfolioColumn::CallPut}, {euroAmerHeaderLabel, PortfolioColumn::EuroAmer},
+        {strikeHeaderLabel, PortfolioColumn::Strike},   {timeHeaderLabel, PortfolioColumn::Time},
+        {rateHeaderLabel, PortfolioColumn::Rate},       {divRateHeaderLabel, PortfolioColumn::DivRate},
+        {volHeaderLabel, PortfolioColumn::Vol},         {quantityHeaderLabel, PortfolioColumn::Quantity},
     };
-    for (const auto &labelAndWidth : columns) {
-        SetupFramedLabel(labelAndWidth.first, labelAndWidth.second, headerFont, Qt::AlignCenter);
-        portfolioHeaderLayout->addWidget(labelAndWidth.first, 0);
+    for (const auto &labelAndColumn : columns) {
+        labelAndColumn.first->setText(QLatin1String(PortfolioColumnCaption(labelAndColumn.second)));
+        SetupFramedLabel(labelAndColumn.first, PortfolioColumnWidth(labelAndColumn.second), headerFont,
+                         Qt::AlignCenter);
+        portfolioHeaderLayout->addWidget(labelAndColumn.first, 0);
     }
     mainLayout->addLayout(portfolioHeaderLayout, 0);
 }
@@ -541,6 +551,7 @@ void VelmoraAdmin::DetachPortfolioRow(PortfolioElementWidget *pew)
     portfolioRowsLayout->removeWidget(pew);
     pew->element = nullptr;
     disconnect(pew, nullptr, this, nullptr);
+    TakeFocusOutOf(pew);
     pew->hide();
     pew->deleteLater();
     portfolio.RemoveElement(element);
@@ -557,12 +568,16 @@ void VelmoraAdmin::ReplotCalculatedGreeks()
     portfolioDataSeries = portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
     const std::string firstGreek = plot1GreekComboBox->currentText().toStdString();
     const std::string secondGreek = plot2GreekComboBox->currentText().toStdString();
-    if (!plotDisplayFlag || portfolioDataSeries.empty()) {
+    if (!plotDisplayFlag) {
         return;
     }
+    // A curve without points is drawn empty, not left as it was, and the
+    // plot says why.
     const std::vector<double> x = UnderlyingPrices(portfolioDataSeries);
     const CurvePoints first = FinitePoints(x, ExtractGreekSeries(firstGreek, portfolioDataSeries));
     const CurvePoints second = FinitePoints(x, ExtractGreekSeries(secondGreek, portfolioDataSeries));
+    plotWidget->ShowMessage(PlotFailureMessage(portfolioDataSeries, {firstGreek, first}, {secondGreek, second},
+                                               RowArguments(*portfolioRowsLayout)));
     plotWidget->UpdatePlot1(first.x, first.y, firstGreek);
     plotWidget->UpdatePlot2(second.x, second.y, secondGreek);
 }

@@ -11,10 +11,10 @@ namespace {
 constexpr double kSweepFactor = 1.2;
 constexpr int kSweepCount = 100;
 
-using GreekField = double _greeks_t::*;
-
 // kGreekNames names the fields of kGreekFields, in the same order.
 static_assert(std::size(kGreekFields) == kGreekCount);
+
+}  // namespace
 
 GreekField FieldOf(const std::string &greekName)
 {
@@ -24,8 +24,6 @@ GreekField FieldOf(const std::string &greekName)
     }
     return nullptr;
 }
-
-}  // namespace
 
 std::vector<double> ExtractGreekSeries(std::string greekName,
                                        const std::vector<std::pair<double, _greeks_t> > &series)

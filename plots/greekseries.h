@@ -16,6 +16,11 @@ constexpr double kPortfolioGridFrom = 100 / 1.2;
 constexpr double kPortfolioGridTo = 120.0;
 constexpr int kPortfolioGridCount = 100;
 
+// The _greeks_t field a Greek's name selects, compared byte for byte; null
+// for any other name.
+using GreekField = double _greeks_t::*;
+GreekField FieldOf(const std::string &greekName);
+
 // The named Greek of every entry, one value per entry, for the six names
 // above compared byte for byte; empty for any other name.
 std::vector<double> ExtractGreekSeries(std::string greekName,

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
 #include <qwt_series_data.h>
 
+#include "noiseawarescaleengine.h"
+#include "plotmessage.h"
 #include "plottools.h"
 
 namespace {
@@ -33,8 +36,17 @@ PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
     plotLayout->addWidget(plot);
     setLayout(plotLayout);
     plot->setMinimumHeight(kPlotMinimumHeight);
+    plot->setAxisScaleEngine(QwtPlot::yLeft, new NoiseAwareScaleEngine);
+    plot->setAxisScaleEngine(QwtPlot::yRight, new NoiseAwareScaleEngine);
+    message = new PlotMessage;
+    message->attach(plot);
     // The read-out, zoom and pan; the plot owns them.
     new CPlotTools(plot);
+}
+
+void PlotWidget::ShowMessage(const QString &text)
+{
+    message->Show(text);
 }
 
 void PlotWidget::UpdatePlot1(const std::vector<double> &x, const std::vector<double> &y, std::string greekName)
@@ -66,6 +78,13 @@ void PlotWidget::UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QCo
     seriesData->setSamples(points);
     curve->setData(seriesData);
     curve->setYAxis(yAxis);
+    // An axis without a curve keeps no numbers: the range of data that is
+    // gone would read as if it were current. Only an axis emptied here is
+    // handed back to autoscaling, so a scale set by anyone else stays.
+    if (points.isEmpty())
+        plot->setAxisScaleDiv(yAxis, QwtScaleDiv());
+    else if (plot->axisScaleDiv(yAxis).isEmpty())
+        plot->setAxisAutoScale(yAxis, true);
     curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
     curve->attach(plot);
     plot->replot();

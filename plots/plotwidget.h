@@ -9,10 +9,13 @@
 class QVBoxLayout;
 class QwtLegend;
 class QwtPlotCurve;
+class PlotMessage;
+class QString;
 
 // Two Greeks against the underlying price: curve 1 in blue on the left axis,
 // curve 2 in red on the right axis, sharing the x axis "S". Every update
-// replaces a curve's whole data set and replots once.
+// replaces a curve's whole data set and replots once. Both y axes ignore
+// differences that are only rounding noise.
 class PlotWidget : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +23,9 @@ public:
 
     void UpdatePlot1(const std::vector<double> &x, const std::vector<double> &y, std::string greekName);
     void UpdatePlot2(const std::vector<double> &x, const std::vector<double> &y, std::string greekName);
+    // Words on the canvas saying why a curve is missing; empty removes them.
+    // They appear with the next update's replot.
+    void ShowMessage(const QString &text);
 
 private:
     void UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QColor &color, const std::vector<double> &x,
@@ -30,6 +36,7 @@ private:
     QwtPlotCurve *plot1Curve;
     QwtPlotCurve *plot2Curve;
     QwtLegend *legend;
+    PlotMessage *message;
 };
 
 #endif

@@ -18,7 +18,7 @@ void _portfolio_element_t::SetStrike(double strike)
     args.strike = strike;
 }
 
-void _portfolio_element_t::SetTimeDays(int days)
+void _portfolio_element_t::SetTimeDays(double days)
 {
     args.time = days / kDaysPerYear;
 }

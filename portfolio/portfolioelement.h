@@ -11,7 +11,7 @@ struct _portfolio_element_t {
 
     void SetUnderlying(double price);
     void SetStrike(double strike);
-    void SetTimeDays(int days);
+    void SetTimeDays(double days);
     void SetRatePercent(double percent);
     void SetDivRatePercent(double percent);
     void SetVolPercent(double percent);

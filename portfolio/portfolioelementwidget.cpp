@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "portfolioelement.h"
+#include "portfoliocolumns.h"
 #include "units.h"
 #include "widgetstyle.h"
 
@@ -17,41 +18,6 @@ namespace {
 
 constexpr int kRemoveButtonWidth = 20;
 constexpr int kRemoveButtonHeight = 22;
-
-constexpr double kDecimalStep = 0.1;
-constexpr int kOneDecimal = 1;
-constexpr double kMaxStrike = 1000.0;
-constexpr int kMaxDays = 5000;
-constexpr double kMaxRatePercent = 100.0;
-constexpr double kMaxDivRatePercent = 1000.0;
-constexpr double kMaxVolPercent = 5000.0;
-constexpr int kMaxQuantity = 1000;
-
-template <typename SpinBox, typename Value>
-void SetupRowSpinBox(SpinBox *spinBox, Value minimum, Value maximum, int width, Value step, const QFont &font)
-{
-    spinBox->setRange(minimum, maximum);
-    spinBox->setFixedWidth(width);
-    spinBox->setSingleStep(step);
-    spinBox->setFont(font);
-    spinBox->setAlignment(Qt::AlignCenter);
-    spinBox->setAccelerated(true);
-}
-
-void SetupRowDoubleSpinBox(QDoubleSpinBox *spinBox, double maximum, int width, const QFont &font)
-{
-    SetupRowSpinBox(spinBox, 0.0, maximum, width, kDecimalStep, font);
-    // After the range and step: the decimals are the last thing the box gets.
-    spinBox->setDecimals(kOneDecimal);
-}
-
-// The day count passes through single precision before rounding, so a time
-// entered as 3 days (3/365 years, a hair below 3 days in double) shows 3 again.
-int RoundedDays(double years)
-{
-    const float days = static_cast<float>(years * kDaysPerYear);
-    return static_cast<int>(days + 0.5);
-}
 
 }  // namespace
 
@@ -72,7 +38,7 @@ void PortfolioElementWidget::CreateControls()
     callPutLabel = new QLabel;
     euroAmerLabel = new QLabel;
     strikeSpinBox = new QDoubleSpinBox;
-    timeSpinBox = new QSpinBox;
+    timeSpinBox = new QDoubleSpinBox;
     rateSpinBox = new QDoubleSpinBox;
     divRateSpinBox = new QDoubleSpinBox;
     volSpinBox = new QDoubleSpinBox;
@@ -87,14 +53,14 @@ void PortfolioElementWidget::ConfigureControls()
     rowLayout->setContentsMargins(0, 0, 0, 0);
 
     const QFont font = ControlFont();
-    SetupFramedLabel(callPutLabel, kPortfolioLabelWidth, font, Qt::AlignCenter);
-    SetupFramedLabel(euroAmerLabel, kPortfolioLabelWidth, font, Qt::AlignCenter);
-    SetupRowDoubleSpinBox(strikeSpinBox, kMaxStrike, kPortfolioStrikeWidth, font);
-    SetupRowSpinBox(timeSpinBox, 0, kMaxDays, kPortfolioTimeWidth, 1, font);
-    SetupRowDoubleSpinBox(rateSpinBox, kMaxRatePercent, kPortfolioRateWidth, font);
-    SetupRowDoubleSpinBox(divRateSpinBox, kMaxDivRatePercent, kPortfolioDivRateWidth, font);
-    SetupRowDoubleSpinBox(volSpinBox, kMaxVolPercent, kPortfolioVolWidth, font);
-    SetupRowSpinBox(quantitySpinBox, -kMaxQuantity, kMaxQuantity, kPortfolioQuantityWidth, 1, font);
+    SetupFramedLabel(callPutLabel, PortfolioColumnWidth(PortfolioColumn::CallPut), font, Qt::AlignCenter);
+    SetupFramedLabel(euroAmerLabel, PortfolioColumnWidth(PortfolioColumn::EuroAmer), font, Qt::AlignCenter);
+    SetupPortfolioSpinBox(strikeSpinBox, PortfolioColumn::Strike);
+    SetupPortfolioSpinBox(timeSpinBox, PortfolioColumn::Time);
+    SetupPortfolioSpinBox(rateSpinBox, PortfolioColumn::Rate);
+    SetupPortfolioSpinBox(divRateSpinBox, PortfolioColumn::DivRate);
+    SetupPortfolioSpinBox(volSpinBox, PortfolioColumn::Vol);
+    SetupPortfolioSpinBox(quantitySpinBox, PortfolioColumn::Quantity);
 
     removeButton->setFixedWidth(kRemoveButtonWidth);
     removeButton->setFixedHeight(kRemoveButtonHeight);
@@ -115,7 +81,9 @@ void PortfolioElementWidget::FillFromElement()
     callPutLabel->setText(args.callPut == 0 ? "C" : "P");
     euroAmerLabel->setText(args.euroAmer == 0 ? "E" : "A");
     strikeSpinBox->setValue(args.strike);
-    timeSpinBox->setValue(RoundedDays(args.time));
+    // Rounded to the box's tenths: 3/365 years, a hair below 3 days in
+    // double, shows 3.0.
+    timeSpinBox->setValue(args.time * kDaysPerYear);
     rateSpinBox->setValue(args.rate * kPercent);
     divRateSpinBox->setValue(args.divRate * kPercent);
     volSpinBox->setValue(args.vol * kPercent);
@@ -125,7 +93,9 @@ void PortfolioElementWidget::FillFromElement()
 void PortfolioElementWidget::ConnectControls()
 {
     connect(strikeSpinBox, SIGNAL(valueChanged(double)), this, SLOT(StrikeValueChanged(double)));
-    connect(timeSpinBox, SIGNAL(valueChanged(int)), this, SLOT(TimeValueChanged(int)));
+    // Days keep the calculator's tenths, which TimeValueChanged(int) cannot carry.
+    connect(timeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            [this](double days) { ApplyEdit(&_portfolio_element_t::SetTimeDays, days); });
     connect(rateSpinBox, SIGNAL(valueChanged(double)), this, SLOT(RateValueChanged(double)));
     connect(divRateSpinBox, SIGNAL(valueChanged(double)), this, SLOT(DivRateValueChanged(double)));
     connect(volSpinBox, SIGNAL(valueChanged(double)), this, SLOT(VolValueChanged(double)));
@@ -149,7 +119,7 @@ void PortfolioElementWidget::StrikeValueChanged(double value)
 
 void PortfolioElementWidget::TimeValueChanged(int value)
 {
-    ApplyEdit(&_portfolio_element_t::SetTimeDays, value);
+    ApplyEdit(&_portfolio_element_t::SetTimeDays, static_cast<double>(value));
 }
 
 void PortfolioElementWidget::QuantityValueChanged(int value)

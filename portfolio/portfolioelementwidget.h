@@ -28,6 +28,8 @@ signals:
 
 public slots:
     void StrikeValueChanged(double value);
+    // Whole days, for callers through the meta-object; the days box itself
+    // shows tenths of a day and writes them through a connection of its own.
     void TimeValueChanged(int value);
     void QuantityValueChanged(int value);
     void RateValueChanged(double value);
@@ -49,7 +51,7 @@ private:
     QLabel *callPutLabel;
     QLabel *euroAmerLabel;
     QDoubleSpinBox *strikeSpinBox;
-    QSpinBox *timeSpinBox;
+    QDoubleSpinBox *timeSpinBox;
     QDoubleSpinBox *rateSpinBox;
     QDoubleSpinBox *divRateSpinBox;
     QDoubleSpinBox *volSpinBox;

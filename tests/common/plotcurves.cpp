@@ -3,6 +3,7 @@
 #include <QObject>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_textlabel.h>
 
 QwtPlot *PlotIn(const QObject &parent) { return parent.findChild<QwtPlot *>(); }
 
@@ -31,3 +32,13 @@ QVector<QPointF> SamplesOf(const QwtPlotCurve *curve)
 }
 
 QVector<QPointF> SamplesIn(const QObject &parent, int index) { return SamplesOf(CurveIn(parent, index)); }
+
+QString PlotMessageIn(const QObject &parent)
+{
+    for (QwtPlotItem *item : PlotIn(parent)->itemList(QwtPlotItem::Rtti_PlotTextLabel)) {
+        if (item->isVisible()) {
+            return static_cast<QwtPlotTextLabel *>(item)->text().text();
+        }
+    }
+    return QString();
+}

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <QVector>
 
 class QObject;
@@ -17,5 +18,7 @@ QList<QwtPlotCurve *> CurvesIn(const QObject &parent);
 QwtPlotCurve *CurveIn(const QObject &parent, int index);
 QVector<QPointF> SamplesOf(const QwtPlotCurve *curve);
 QVector<QPointF> SamplesIn(const QObject &parent, int index);
+// The words the plot shows on its canvas, or empty when it shows none.
+QString PlotMessageIn(const QObject &parent);
 
 #endif

@@ -6,6 +6,12 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_layout.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_engine.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "plotcurves.h"
 #include "plotwidget.h"
@@ -38,6 +44,9 @@ private slots:
     void rightAxisAppearsAtTheFirstSecondUpdateAndStays();
     void updateReplacesTheWholeDataSet();
     void eachUpdateReplotsOnce();
+    void anEmptyCurvesAxisShowsNoNumbersUntilDataReturns();
+    void yAxesDoNotMagnifyRoundingNoise_data();
+    void yAxesDoNotMagnifyRoundingNoise();
 };
 
 void PlotWidgetTest::constructionBuildsOnePlotWithTwoCurvesAndALegend()
@@ -157,6 +166,80 @@ void PlotWidgetTest::eachUpdateReplotsOnce()
     QCOMPARE(paints.count, 1);
     widget.UpdatePlot2({1.0, 2.0}, {3.0, 4.0}, "Delta");
     QCOMPARE(paints.count, 2);
+}
+
+void PlotWidgetTest::anEmptyCurvesAxisShowsNoNumbersUntilDataReturns()
+{
+    PlotWidget widget;
+    QwtPlot *plot = PlotIn(widget);
+    const auto ticks = [&] { return plot->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick); };
+    widget.UpdatePlot1({1.0, 2.0}, {3.0, 4.0}, "Price");
+    QVERIFY(!ticks().isEmpty());
+    widget.UpdatePlot1({}, {}, "Price");
+    QVERIFY(ticks().isEmpty());
+    widget.UpdatePlot1({1.0, 2.0}, {3.0, 4.0}, "Price");
+    QVERIFY(!ticks().isEmpty());
+    QVERIFY(plot->axisScaleDiv(QwtPlot::yLeft).contains(3.0));
+    QVERIFY(plot->axisScaleDiv(QwtPlot::yLeft).contains(4.0));
+    // A scale fixed from outside, as a zoom does, stays through updates.
+    plot->setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
+    widget.UpdatePlot1({1.0, 2.0}, {30.0, 40.0}, "Price");
+    QCOMPARE(plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 10.0);
+}
+
+void PlotWidgetTest::yAxesDoNotMagnifyRoundingNoise_data()
+{
+    QTest::addColumn<QVector<double> >("values");
+    QTest::addColumn<bool>("flat");  // false: scaled as the plain linear engine scales it
+    const double delta = -0.998358;
+    //                                       values                                          flat
+    QTest::newRow("delta with noise in the last bits")
+        << QVector<double>{delta, std::nextafter(delta, 0.0), std::nextafter(delta, -1.0), delta} << true;
+    QTest::newRow("gamma that is only noise") << QVector<double>{1e-15, -2e-15, 3e-16, 0.0} << true;
+    QTest::newRow("exactly flat") << QVector<double>{0.3, 0.3} << true;
+    QTest::newRow("large price, relative spread 1e-10") << QVector<double>{1e6, 1e6 + 1e-4} << true;
+    QTest::newRow("small but genuine spread") << QVector<double>{1e-6, 3e-6, 2e-6} << false;
+    QTest::newRow("large price, relative spread 1e-8") << QVector<double>{1e6, 1e6 + 1e-2} << false;
+    QTest::newRow("ordinary curve") << QVector<double>{-0.5, 0.0, 2.25} << false;
+}
+
+// An axis never spreads differences below a relative 1e-9 of
+// max(1, |values|) over its height: such a curve lies flat in a band
+// reaching max(1, |middle|) / 2 to either side of its middle, under tick
+// labels that differ.
+void PlotWidgetTest::yAxesDoNotMagnifyRoundingNoise()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(bool, flat);
+    std::vector<double> x;
+    for (int i = 0; i < values.size(); ++i)
+        x.push_back(90.0 + i);
+    const std::vector<double> y(values.begin(), values.end());
+    PlotWidget widget;
+    widget.UpdatePlot1(x, y, "Delta");
+    widget.UpdatePlot2(x, y, "Delta");
+
+    const auto [low, high] = std::minmax_element(y.begin(), y.end());
+    for (QwtPlot::Axis axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+        const QwtScaleDiv &scale = PlotIn(widget)->axisScaleDiv(axis);
+        if (flat) {
+            const double middle = 0.5 * (*low + *high);
+            const double halfBand = 0.5 * std::max(1.0, std::fabs(middle));
+            QVERIFY(scale.lowerBound() <= middle - halfBand);
+            QVERIFY(scale.upperBound() >= middle + halfBand);
+            QVERIFY(scale.range() <= 4 * halfBand);
+            const QList<double> ticks = scale.ticks(QwtScaleDiv::MajorTick);
+            QVERIFY(ticks.size() >= 2);
+            for (int i = 1; i < ticks.size(); ++i)
+                QVERIFY(ticks[i] - ticks[i - 1] >= 0.1 * halfBand);
+        } else {
+            QwtLinearScaleEngine plain;
+            double x1 = *low, x2 = *high, step = 0.0;
+            plain.autoScale(PlotIn(widget)->axisMaxMajor(axis), x1, x2, step);
+            QCOMPARE(scale.lowerBound(), x1);
+            QCOMPARE(scale.upperBound(), x2);
+        }
+    }
 }
 
 QTEST_MAIN(PlotWidgetTest)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
 
 #include "plotcurves.h"
 #include "plotwidget.h"
@@ -61,8 +62,10 @@ private slots:
     void choosingTheCurrentGreekAgainDoesNothing();
     void hidingThePlotKeepsItsCurves();
     void addingARowWhileHiddenComputesNothing();
-    void aFailingRowEmptiesTheSeriesAndKeepsTheCurves();
+    void aCurveWithoutPointsIsClearedAndExplained_data();
+    void aCurveWithoutPointsIsClearedAndExplained();
     void nonFiniteTotalsAreLeftOutOfTheirCurve();
+    void cancellingRowsGiveFlatCurvesNotNoise();
     void singleOptionSweepIsOfferedAsASlot();
 };
 
@@ -197,7 +200,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(plotWidget->isHidden());
     QVERIFY(!SweptSinceParked(row));
 
-    row->findChildren<QSpinBox *>().at(1)->setValue(3);
+    row->findChild<QSpinBox *>()->setValue(3);
     QVERIFY(SweptSinceParked(row));
     driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Vega");
     QCOMPARE(SamplesIn(window, 0), shown);
@@ -209,7 +212,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(!SweptSinceParked(row));
     QCOMPARE(SamplesIn(window, 0), shown);
 
-    row->findChildren<QSpinBox *>().at(1)->setValue(2);
+    row->findChild<QSpinBox *>()->setValue(2);
     QCOMPARE(CurveIn(window, 0)->title().text(), QString("Vega"));
     QCOMPARE(SamplesIn(window, 0).size(), 100);
 }
@@ -235,20 +238,85 @@ void PlotWindowTest::addingARowWhileHiddenComputesNothing()
     QCOMPARE(second->element->args.underlying, kGridLast);
 }
 
-// A European row at volatility 0 fails at every price: the series is empty
-// and the curves keep what they showed.
-void PlotWindowTest::aFailingRowEmptiesTheSeriesAndKeepsTheCurves()
+void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained_data()
 {
+    QTest::addColumn<bool>("american");
+    QTest::addColumn<double>("days");  // of the second row
+    QTest::addColumn<double>("vol");   // the second row's volatility, set in the row
+    QTest::addColumn<QString>("greek1");
+    QTest::addColumn<QString>("greek2");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("points1");
+    QTest::addColumn<int>("points2");
+    const QString noVol = "Cannot plot any price: row 2 (strike 120.0): volatility must be above 0 and not too large";
+    //                                 amer    days   vol     greek1     greek2
+    QTest::newRow("European vol 0") << false << 60.0 << 0.0 << "Price" << "Delta" << noVol << 0 << 0;
+    // The American control variate reports no code for a volatility of 0, only
+    // values that are not numbers; the plot names the argument all the same.
+    QTest::newRow("American vol 0")
+        << true << 60.0 << 0.0 << "Price" << "Delta"
+        << "Cannot plot Price: row 2 (strike 120.0): volatility must be above 0 and not too large\n"
+           "Cannot plot Delta: row 2 (strike 120.0): volatility must be above 0 and not too large"
+        << 0 << 0;
+    QTest::newRow("European vol 0, other Greeks") << false << 60.0 << 0.0 << "Gamma" << "Gamma" << noVol << 0 << 0;
+    QTest::newRow("American at expiry, gamma and theta")
+        << true << 0.0 << 30.0 << "Gamma" << "Theta"
+        << "Cannot plot Gamma: row 2 (strike 120.0): undefined\nCannot plot Theta: row 2 (strike 120.0): undefined"
+        << 0 << 0;
+    QTest::newRow("American at expiry, the same Greek twice")
+        << true << 0.0 << 30.0 << "Theta" << "Theta" << "Cannot plot Theta: row 2 (strike 120.0): undefined" << 0 << 0;
+    QTest::newRow("American at expiry, delta keeps its points")
+        << true << 0.0 << 30.0 << "Gamma" << "Delta" << "Cannot plot Gamma: row 2 (strike 120.0): undefined" << 0
+        << 100;
+    QTest::newRow("European at expiry, price keeps its points")
+        << false << 0.0 << 30.0 << "Price" << "Gamma" << "Cannot plot Gamma: row 2 (strike 120.0): undefined" << 100
+        << 0;
+}
+
+// A curve with no point to draw loses its old points and its axis its old
+// numbers, and the canvas names the row and the reason; the message goes
+// with the next change that lets both curves be drawn.
+void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained()
+{
+    QFETCH(bool, american);
+    QFETCH(double, days);
+    QFETCH(double, vol);
+    QFETCH(QString, greek1);
+    QFETCH(QString, greek2);
+    QFETCH(QString, message);
+    QFETCH(int, points1);
+    QFETCH(int, points2);
+
     VelmoraAdmin window;
     const WindowDriver driver(window);
-    PortfolioElementWidget *row = AddRow(window);
-    const QVector<QPointF> before = SamplesIn(window, 0);
-    QDoubleSpinBox *vol = row->findChildren<QDoubleSpinBox *>().at(3);
-    vol->setValue(0.0);
-    QCOMPARE(row->element->args.vol, 0.0);
-    QCOMPARE(SamplesIn(window, 0), before);
-    driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Gamma");
-    QCOMPARE(CurveIn(window, 0)->title().text(), QString("Price"));
+    AddRow(window);
+    QCOMPARE(PlotMessageIn(window), QString());
+    driver.Click(american ? "amerButton" : "euroButton");
+    driver.DoubleInput("strikeSpinBox")->setValue(120.0);
+    driver.DoubleInput("timeSpinBox")->setValue(days);
+    AddRow(window);
+    driver.ComboBox("plot1GreekComboBox")->setCurrentText(greek1);
+    driver.ComboBox("plot2GreekComboBox")->setCurrentText(greek2);
+    QAbstractSpinBox *rowVol = static_cast<QAbstractSpinBox *>(driver.RowControl(1, WindowDriver::kVolColumn));
+    static_cast<QDoubleSpinBox *>(rowVol)->setValue(vol);
+
+    QCOMPARE(PlotMessageIn(window), message);
+    const int points[] = {points1, points2};
+    const QwtPlot::Axis axes[] = {QwtPlot::yLeft, QwtPlot::yRight};
+    for (int curve = 0; curve < 2; ++curve) {
+        QCOMPARE(int(CurveIn(window, curve)->dataSize()), points[curve]);
+        QCOMPARE(CurveIn(window, curve)->title().text(), curve == 0 ? greek1 : greek2);
+        const QwtScaleDiv &scale = PlotIn(window)->axisScaleDiv(axes[curve]);
+        QCOMPARE(scale.ticks(QwtScaleDiv::MajorTick).isEmpty(), points[curve] == 0);
+    }
+
+    static_cast<QDoubleSpinBox *>(rowVol)->setValue(30.0);
+    static_cast<QAbstractSpinBox *>(driver.RowControl(1, WindowDriver::kTimeColumn))->stepUp();
+    QCOMPARE(PlotMessageIn(window), QString());
+    QCOMPARE(int(CurveIn(window, 0)->dataSize()), 100);
+    QCOMPARE(int(CurveIn(window, 1)->dataSize()), 100);
+    QVERIFY(!PlotIn(window)->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick).isEmpty());
+    QVERIFY(!PlotIn(window)->axisScaleDiv(QwtPlot::yRight).ticks(QwtScaleDiv::MajorTick).isEmpty());
 }
 
 // A European row at time 0 has no gamma anywhere (0/0) and, where S meets
@@ -290,6 +358,35 @@ void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
     QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(0));
     QCOMPARE(CurveIn(window, 0)->title().text(), QString("Gamma"));
     QCOMPARE(SamplesIn(window, 1), delta);
+}
+
+// A call and a put long and two calls short at one strike: Delta is
+// -exp(-qT) and Gamma 0 up to rounding, so both axes show a band around the
+// value, not the last bits of the sums.
+void PlotWindowTest::cancellingRowsGiveFlatCurvesNotNoise()
+{
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    AddRow(window);
+    driver.Click("putButton");
+    AddRow(window);
+    driver.Click("callButton");
+    driver.Click("amerButton");
+    AddRow(window);
+    static_cast<QSpinBox *>(driver.RowControl(2, WindowDriver::kQuantityColumn))->setValue(-2);
+    driver.ComboBox("plot1GreekComboBox")->setCurrentText("Gamma");
+
+    const QwtPlot::Axis axes[] = {QwtPlot::yLeft, QwtPlot::yRight};
+    const double flatValue[] = {0.0, -std::exp(-0.01 * 60 / 365.0)};
+    for (int curve = 0; curve < 2; ++curve) {
+        const QVector<QPointF> samples = SamplesIn(window, curve);
+        QCOMPARE(samples.size(), 100);
+        for (const QPointF &point : samples)
+            QVERIFY(std::fabs(point.y() - flatValue[curve]) < 1e-12);
+        const QwtScaleDiv &scale = PlotIn(window)->axisScaleDiv(axes[curve]);
+        QVERIFY2(scale.lowerBound() <= flatValue[curve] - 0.5 && scale.upperBound() >= flatValue[curve] + 0.5,
+                 qPrintable(QString("%1 to %2").arg(scale.lowerBound()).arg(scale.upperBound())));
+    }
 }
 
 void PlotWindowTest::singleOptionSweepIsOfferedAsASlot()

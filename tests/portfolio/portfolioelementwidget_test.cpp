@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -36,12 +37,15 @@ private slots:
     void metaObjectListsSignalsAndSlotsInOrder();
     void controlsAreLaidOutAndConfigured_data();
     void controlsAreLaidOutAndConfigured();
+    void everyControlShowsItsWholeValueAtItsLimits_data();
+    void everyControlShowsItsWholeValueAtItsLimits();
     void removeButtonLooksAsStated();
     void fillShowsTheRecord_data();
     void fillShowsTheRecord();
     void fillingWritesNothingBack();
     void eachEditWritesTheRecordThenAsksOnceForAReplot_data();
     void eachEditWritesTheRecordThenAsksOnceForAReplot();
+    void timeSlotStillTakesWholeDays();
     void removeButtonOnlyAsksForRemoval();
     void detachedRowIgnoresEdits();
 };
@@ -82,27 +86,25 @@ void PortfolioElementWidgetTest::controlsAreLaidOutAndConfigured_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("className");
-    QTest::addColumn<int>("width");
     QTest::addColumn<double>("minimum");
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("step");
     QTest::addColumn<int>("decimals");  // -1 for integer boxes
-    // Widths are the window header's: "C/P" "E/A" "Strike" "Time" "Rate" "DivRate" "Vol" "Quant".
-    QTest::newRow("callPut") << int(kCallPut) << "QLabel" << 30 << 0.0 << 0.0 << 0.0 << -1;
-    QTest::newRow("euroAmer") << int(kEuroAmer) << "QLabel" << 30 << 0.0 << 0.0 << 0.0 << -1;
-    QTest::newRow("strike") << int(kStrike) << "QDoubleSpinBox" << 80 << 0.0 << 1000.0 << 0.1 << 1;
-    QTest::newRow("time") << int(kTime) << "QSpinBox" << 60 << 0.0 << 5000.0 << 1.0 << -1;
-    QTest::newRow("rate") << int(kRate) << "QDoubleSpinBox" << 50 << 0.0 << 100.0 << 0.1 << 1;
-    QTest::newRow("divRate") << int(kDivRate) << "QDoubleSpinBox" << 50 << 0.0 << 1000.0 << 0.1 << 1;
-    QTest::newRow("vol") << int(kVol) << "QDoubleSpinBox" << 60 << 0.0 << 5000.0 << 0.1 << 1;
-    QTest::newRow("quantity") << int(kQuantity) << "QSpinBox" << 50 << -1000.0 << 1000.0 << 1.0 << -1;
+    // The ranges and decimals hold every value the calculator can add.
+    QTest::newRow("callPut") << int(kCallPut) << "QLabel" << 0.0 << 0.0 << 0.0 << -1;
+    QTest::newRow("euroAmer") << int(kEuroAmer) << "QLabel" << 0.0 << 0.0 << 0.0 << -1;
+    QTest::newRow("strike") << int(kStrike) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 1;
+    QTest::newRow("time") << int(kTime) << "QDoubleSpinBox" << 0.0 << 1e6 << 1.0 << 1;
+    QTest::newRow("rate") << int(kRate) << "QDoubleSpinBox" << 0.0 << 100.0 << 0.1 << 1;
+    QTest::newRow("divRate") << int(kDivRate) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 1;
+    QTest::newRow("vol") << int(kVol) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 3;
+    QTest::newRow("quantity") << int(kQuantity) << "QSpinBox" << -1000.0 << 1000.0 << 1.0 << -1;
 }
 
 void PortfolioElementWidgetTest::controlsAreLaidOutAndConfigured()
 {
     QFETCH(int, column);
     QFETCH(QString, className);
-    QFETCH(int, width);
     QFETCH(double, minimum);
     QFETCH(double, maximum);
     QFETCH(double, step);
@@ -122,8 +124,7 @@ void PortfolioElementWidgetTest::controlsAreLaidOutAndConfigured()
     QWidget *control = layout->itemAt(column)->widget();
     QCOMPARE(QString(control->metaObject()->className()), className);
     QCOMPARE(control->parentWidget(), &row);
-    QCOMPARE(control->minimumWidth(), width);
-    QCOMPARE(control->maximumWidth(), width);
+    QCOMPARE(control->minimumWidth(), control->maximumWidth());
     QCOMPARE(control->font().family(), QString("Arial"));
     QCOMPARE(control->font().pointSize(), 12);
     QCOMPARE(control->font().weight(), int(QFont::Normal));
@@ -150,6 +151,71 @@ void PortfolioElementWidgetTest::controlsAreLaidOutAndConfigured()
     }
 }
 
+void PortfolioElementWidgetTest::everyControlShowsItsWholeValueAtItsLimits_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("value");  // a label column: the record's callPut or euroAmer
+    QTest::addColumn<QString>("text");
+    //                                 column           value     text shown
+    QTest::newRow("call") << int(kCallPut) << 0.0 << "C";
+    QTest::newRow("put") << int(kCallPut) << 1.0 << "P";
+    QTest::newRow("european") << int(kEuroAmer) << 0.0 << "E";
+    QTest::newRow("american") << int(kEuroAmer) << 1.0 << "A";
+    QTest::newRow("strike 0") << int(kStrike) << 0.0 << "0.0";
+    QTest::newRow("strike max") << int(kStrike) << 1e6 << "1000000.0";
+    QTest::newRow("time 0") << int(kTime) << 0.0 << "0.0";
+    QTest::newRow("time max") << int(kTime) << 1e6 << "1000000.0";
+    QTest::newRow("rate 0") << int(kRate) << 0.0 << "0.0";
+    QTest::newRow("rate max") << int(kRate) << 100.0 << "100.0";
+    QTest::newRow("dividend 0") << int(kDivRate) << 0.0 << "0.0";
+    QTest::newRow("dividend max") << int(kDivRate) << 1e6 << "1000000.0";
+    QTest::newRow("vol 0") << int(kVol) << 0.0 << "0.000";
+    QTest::newRow("vol max") << int(kVol) << 1e6 << "1000000.000";
+    QTest::newRow("quantity min") << int(kQuantity) << -1000.0 << "-1000";
+    QTest::newRow("quantity max") << int(kQuantity) << 1000.0 << "1000";
+}
+
+// The text of a control at either end of its range fits the room the
+// control gives it: a framed label's contents, or a spin box's edit field
+// less the line edit's own margins and the cursor.
+void PortfolioElementWidgetTest::everyControlShowsItsWholeValueAtItsLimits()
+{
+    QFETCH(int, column);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const int kLineEditMargin = 2;  // QLineEdit's fixed inner margin on either side
+    const int kCursorWidth = 1;
+
+    _argument_t args = SampleArguments();
+    if (column == kCallPut)
+        args.callPut = int(value);
+    if (column == kEuroAmer)
+        args.euroAmer = int(value);
+    _portfolio_element_t element(args);
+    PortfolioElementWidget row(&element);
+    QWidget *control = ControlAt<QWidget>(row, column);
+    if (QDoubleSpinBox *doubleBox = qobject_cast<QDoubleSpinBox *>(control))
+        doubleBox->setValue(value);
+    else if (QSpinBox *intBox = qobject_cast<QSpinBox *>(control))
+        intBox->setValue(int(value));
+    row.show();
+
+    const QFontMetrics metrics(control->font());
+    QString shown;
+    int room = 0;
+    if (QLabel *label = qobject_cast<QLabel *>(control)) {
+        shown = label->text();
+        room = label->contentsRect().width();
+    } else {
+        const QLineEdit *edit = control->findChild<QLineEdit *>();
+        shown = edit->text();
+        room = edit->width() - 2 * kLineEditMargin - kCursorWidth;
+    }
+    QCOMPARE(shown, text);
+    QVERIFY2(metrics.horizontalAdvance(shown) <= room,
+             qPrintable(QString("\"%1\" needs %2 px, has %3").arg(shown).arg(metrics.horizontalAdvance(shown)).arg(room)));
+}
+
 void PortfolioElementWidgetTest::removeButtonLooksAsStated()
 {
     _portfolio_element_t element(SampleArguments());
@@ -173,15 +239,15 @@ void PortfolioElementWidgetTest::fillShowsTheRecord_data()
     QTest::addColumn<int>("quantity");
     QTest::addColumn<QString>("callPutText");
     QTest::addColumn<QString>("euroAmerText");
-    QTest::addColumn<int>("days");
-    // Days pass through single precision and round half up: 3/365 * 365 is a
-    // hair below 3 in double and plain truncation would show 2.
-    QTest::newRow("call american 3 days") << 0 << 1 << 3 / 365.0 << 1 << "C" << "A" << 3;
-    QTest::newRow("put european 60 days") << 1 << 0 << 60 / 365.0 << -2 << "P" << "E" << 60;
-    QTest::newRow("half day rounds up") << 0 << 0 << 60.5 / 365.0 << 0 << "C" << "E" << 61;
-    QTest::newRow("just under half rounds down") << 0 << 0 << 60.4 / 365.0 << 1 << "C" << "E" << 60;
-    QTest::newRow("any nonzero callPut is a put") << 7 << 1 << 0.0 << 1000 << "P" << "A" << 0;
-    QTest::newRow("beyond the range is clamped") << 1 << 1 << 20.0 << -1000 << "P" << "A" << 5000;
+    QTest::addColumn<double>("days");
+    // Days keep the calculator's tenths; 3/365 years, a hair below 3 days in
+    // double, shows 3.0.
+    QTest::newRow("call american 3 days") << 0 << 1 << 3 / 365.0 << 1 << "C" << "A" << 3.0;
+    QTest::newRow("put european 60 days") << 1 << 0 << 60 / 365.0 << -2 << "P" << "E" << 60.0;
+    QTest::newRow("half a day") << 0 << 0 << 60.5 / 365.0 << 0 << "C" << "E" << 60.5;
+    QTest::newRow("a tenth of a day") << 0 << 0 << 60.4 / 365.0 << 1 << "C" << "E" << 60.4;
+    QTest::newRow("any nonzero callPut is a put") << 7 << 1 << 0.0 << 1000 << "P" << "A" << 0.0;
+    QTest::newRow("twenty years") << 1 << 1 << 20.0 << -1000 << "P" << "A" << 7300.0;
 }
 
 void PortfolioElementWidgetTest::fillShowsTheRecord()
@@ -192,7 +258,7 @@ void PortfolioElementWidgetTest::fillShowsTheRecord()
     QFETCH(int, quantity);
     QFETCH(QString, callPutText);
     QFETCH(QString, euroAmerText);
-    QFETCH(int, days);
+    QFETCH(double, days);
 
     _argument_t args = SampleArguments();
     args.callPut = callPut;
@@ -206,7 +272,7 @@ void PortfolioElementWidgetTest::fillShowsTheRecord()
     QCOMPARE(ControlAt<QLabel>(row, kCallPut)->text(), callPutText);
     QCOMPARE(ControlAt<QLabel>(row, kEuroAmer)->text(), euroAmerText);
     QCOMPARE(ControlAt<QDoubleSpinBox>(row, kStrike)->value(), 110.0);
-    QCOMPARE(ControlAt<QSpinBox>(row, kTime)->value(), days);
+    QCOMPARE(ControlAt<QDoubleSpinBox>(row, kTime)->value(), days);
     QCOMPARE(ControlAt<QDoubleSpinBox>(row, kRate)->value(), 2.5);
     QCOMPARE(ControlAt<QDoubleSpinBox>(row, kDivRate)->value(), 1.0);
     QCOMPARE(ControlAt<QDoubleSpinBox>(row, kVol)->value(), 30.0);
@@ -214,19 +280,20 @@ void PortfolioElementWidgetTest::fillShowsTheRecord()
 }
 
 // The controls are connected only after filling, so rounding and clamping
-// on display never reach the record.
+// on display never reach the record. The calculator adds nothing beyond the
+// rows' ranges and decimals; a record made otherwise can be.
 void PortfolioElementWidgetTest::fillingWritesNothingBack()
 {
     _argument_t args = SampleArguments();
-    args.vol = 0.30257;
-    args.strike = 1500.0;
+    args.vol = 0.3025749;
+    args.strike = 2e6;
     args.time = 3 / 365.0;
     _portfolio_element_t element(args);
     PortfolioElementWidget row(&element);
-    QCOMPARE(ControlAt<QDoubleSpinBox>(row, kVol)->text(), QString("30.3"));
-    QCOMPARE(ControlAt<QDoubleSpinBox>(row, kStrike)->value(), 1000.0);
-    QCOMPARE(element.args.vol, 0.30257);
-    QCOMPARE(element.args.strike, 1500.0);
+    QCOMPARE(ControlAt<QDoubleSpinBox>(row, kVol)->text(), QString("30.257"));
+    QCOMPARE(ControlAt<QDoubleSpinBox>(row, kStrike)->value(), 1e6);
+    QCOMPARE(element.args.vol, 0.3025749);
+    QCOMPARE(element.args.strike, 2e6);
     QCOMPARE(element.args.time, 3 / 365.0);
 }
 
@@ -240,11 +307,13 @@ void PortfolioElementWidgetTest::eachEditWritesTheRecordThenAsksOnceForAReplot_d
     QTest::newRow("strike step up") << int(kStrike) << stepUp << int(kStrike) << 110.1;
     QTest::newRow("strike typed") << int(kStrike) << 95.5 << int(kStrike) << 95.5;
     QTest::newRow("time 30 days") << int(kTime) << 30.0 << int(kTime) << 30 / 365.0;
+    QTest::newRow("time 60.5 days") << int(kTime) << 60.5 << int(kTime) << 60.5 / 365.0;
     QTest::newRow("time step up") << int(kTime) << stepUp << int(kTime) << 61 / 365.0;
     QTest::newRow("rate 2.5 to 4") << int(kRate) << 4.0 << int(kRate) << 0.04;
     QTest::newRow("rate step up") << int(kRate) << stepUp << int(kRate) << 0.026;
     QTest::newRow("dividend 0") << int(kDivRate) << 0.0 << int(kDivRate) << 0.0;
     QTest::newRow("vol 45.5") << int(kVol) << 45.5 << int(kVol) << 0.455;
+    QTest::newRow("vol 30.257") << int(kVol) << 30.257 << int(kVol) << 0.30257;
     QTest::newRow("quantity 0") << int(kQuantity) << 0.0 << int(kQuantity) << 0.0;
     QTest::newRow("quantity -1000") << int(kQuantity) << -1000.0 << int(kQuantity) << -1000.0;
 }
@@ -294,6 +363,18 @@ void PortfolioElementWidgetTest::eachEditWritesTheRecordThenAsksOnceForAReplot()
         doubleBox->setValue(doubleBox->value());
     else
         qobject_cast<QSpinBox *>(box)->setValue(qobject_cast<QSpinBox *>(box)->value());
+    QCOMPARE(replots.count(), 1);
+}
+
+// The days box writes tenths through its own connection; the slot of the
+// same meaning keeps working for callers by signature.
+void PortfolioElementWidgetTest::timeSlotStillTakesWholeDays()
+{
+    _portfolio_element_t element(SampleArguments());
+    PortfolioElementWidget row(&element);
+    QSignalSpy replots(&row, SIGNAL(RePlotSignal()));
+    QVERIFY(QMetaObject::invokeMethod(&row, "TimeValueChanged", Q_ARG(int, 30)));
+    QCOMPARE(element.args.time, 30 / 365.0);
     QCOMPARE(replots.count(), 1);
 }
 

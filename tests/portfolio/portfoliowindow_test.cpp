@@ -86,7 +86,7 @@ void PortfolioWindowTest::addedRowCopiesTheInputs()
     PortfolioElementWidget *row = AddRow(window, 95.0);
 
     QCOMPARE(driver.RowCount(), 1);
-    QCOMPARE(row->parentWidget(), &window);
+    QVERIFY(window.isAncestorOf(row));
     const _portfolio_element_t &element = *row->element;
     QCOMPARE(element.quantity, 1);
     QCOMPARE(element.args.callPut, 1);
@@ -101,9 +101,8 @@ void PortfolioWindowTest::addedRowCopiesTheInputs()
     const QList<QLabel *> labels = row->findChildren<QLabel *>();
     QCOMPARE(labels.at(0)->text(), QString("P"));
     QCOMPARE(labels.at(1)->text(), QString("A"));
-    const QList<QSpinBox *> intBoxes = row->findChildren<QSpinBox *>();
-    QCOMPARE(intBoxes.at(0)->value(), 3);
-    QCOMPARE(intBoxes.at(1)->value(), 1);
+    QCOMPARE(static_cast<QDoubleSpinBox *>(driver.RowControl(0, WindowDriver::kTimeColumn))->value(), 3.0);
+    QCOMPARE(static_cast<QSpinBox *>(driver.RowControl(0, WindowDriver::kQuantityColumn))->value(), 1);
 }
 
 void PortfolioWindowTest::removingRowsInAnyOrder_data()
@@ -220,7 +219,7 @@ void PortfolioWindowTest::editsInARowReplot()
     VelmoraAdmin window;
     PortfolioElementWidget *row = AddRow(window, kStrikes[1]);
     const QVector<QPointF> single = SamplesIn(window, 0);
-    QSpinBox *quantity = row->findChildren<QSpinBox *>().at(1);
+    QSpinBox *quantity = row->findChild<QSpinBox *>();
     quantity->setValue(-2);
     QVector<QPointF> doubledShort = single;
     for (QPointF &point : doubledShort)

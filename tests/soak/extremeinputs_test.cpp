@@ -60,11 +60,11 @@ struct RowLimit {
 
 //  row input        column                          minimum  maximum  (the row's ranges)
 const RowLimit kRowInputs[] = {
-    {"strike", WindowDriver::kStrikeColumn, 0.0, 1000.0},
-    {"time", WindowDriver::kTimeColumn, 0.0, 5000.0},
+    {"strike", WindowDriver::kStrikeColumn, 0.0, 1000000.0},
+    {"time", WindowDriver::kTimeColumn, 0.0, 1000000.0},
     {"rate", WindowDriver::kRateColumn, 0.0, 100.0},
-    {"divRate", WindowDriver::kDivRateColumn, 0.0, 1000.0},
-    {"vol", WindowDriver::kVolColumn, 0.0, 5000.0},
+    {"divRate", WindowDriver::kDivRateColumn, 0.0, 1000000.0},
+    {"vol", WindowDriver::kVolColumn, 0.0, 1000000.0},
     {"quantity", WindowDriver::kQuantityColumn, -1000.0, 1000.0},
 };
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -348,7 +349,10 @@ void WindowTest::layoutsPlaceEveryWidget()
     auto *headerLayout = driver->Named<QHBoxLayout>("portfolioHeaderLayout");
     auto *rowsLayout = driver->Named<QVBoxLayout>("portfolioRowsLayout");
 
-    QCOMPARE(window->layout(), static_cast<QLayout *>(mainLayout));
+    // The content scrolls inside the window, so that a small screen reaches all of it.
+    auto *scrollArea = driver->Named<QScrollArea>("contentScrollArea");
+    QCOMPARE(window->layout()->itemAt(0)->widget(), static_cast<QWidget *>(scrollArea));
+    QCOMPARE(scrollArea->widget()->layout(), static_cast<QLayout *>(mainLayout));
     QCOMPARE(mainLayout->alignment(), Qt::Alignment(Qt::AlignTop));
     QCOMPARE(mainLayout->spacing(), 0);
     QCOMPARE(mainLayout->contentsMargins(), QMargins());
@@ -429,15 +433,14 @@ void WindowTest::portfolioHeaderAndButtonFonts()
 {
     auto *headerLayout = driver->Named<QHBoxLayout>("portfolioHeaderLayout");
 
-    //  label                  caption   width
+    //  label                  caption
     const struct {
         const char *label;
         const char *caption;
-        int width;
     } columns[] = {
-        {"callPutHeaderLabel", "C/P", 30}, {"euroAmerHeaderLabel", "E/A", 30}, {"strikeHeaderLabel", "Strike", 80},
-        {"timeHeaderLabel", "Time", 60},   {"rateHeaderLabel", "Rate", 50},    {"divRateHeaderLabel", "DivRate", 50},
-        {"volHeaderLabel", "Vol", 60},     {"quantityHeaderLabel", "Quant", 50},
+        {"callPutHeaderLabel", "C/P"}, {"euroAmerHeaderLabel", "E/A"}, {"strikeHeaderLabel", "Strike"},
+        {"timeHeaderLabel", "Time"},   {"rateHeaderLabel", "Rate"},    {"divRateHeaderLabel", "DivRate"},
+        {"volHeaderLabel", "Vol"},     {"quantityHeaderLabel", "Quant"},
     };
     QCOMPARE(headerLayout->count(), int(std::size(columns)));
     int position = 0;
@@ -446,7 +449,8 @@ void WindowTest::portfolioHeaderAndButtonFonts()
         QVERIFY2(headerLayout->itemAt(position)->widget() == label, column.label);
         QVERIFY2(headerLayout->stretch(position) == 0, column.label);
         QVERIFY2(label->text() == column.caption, column.label);
-        QVERIFY2(label->minimumWidth() == column.width && label->maximumWidth() == column.width, column.label);
+        // The widths are the rows' columns (see the window layout test).
+        QVERIFY2(label->minimumWidth() == label->maximumWidth(), column.label);
         QVERIFY2(label->frameStyle() == (QFrame::Panel | QFrame::Sunken), column.label);
         QVERIFY2(label->alignment() == Qt::AlignCenter, column.label);
         QVERIFY2(IsArial12(label->font()), column.label);

@@ -1,0 +1,87 @@
+#include "screenfitter.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+void ScreenFitter::Install(QWidget *window)
+{
+    // A menu bar stays above the content instead of scrolling away with it.
+    QLayout *contentLayout = window->layout();
+    QWidget *menuBar = contentLayout->menuBar();
+    contentLayout->setMenuBar(nullptr);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    // Taking over the layout takes its widgets along.
+    content->setLayout(contentLayout);
+    auto *scrollArea = new QScrollArea;
+    scrollArea->setObjectName(QStringLiteral("contentScrollArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setWidget(content);
+    auto *windowLayout = new QVBoxLayout(window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setMenuBar(menuBar);
+    windowLayout->addWidget(scrollArea);
+    auto *fitter = new ScreenFitter(window, scrollArea);
+    content->installEventFilter(fitter);
+    fitter->Fit();
+}
+
+QSize ScreenFitter::FittedSize(QSize content, QSize available, int scrollBarExtent)
+{
+    bool vertical = content.height() > available.height();
+    bool horizontal = content.width() > available.width();
+    // One scroll bar can take the room that makes the other necessary.
+    horizontal = horizontal || (vertical && content.width() + scrollBarExtent > available.width());
+    vertical = vertical || (horizontal && content.height() + scrollBarExtent > available.height());
+    QSize size = content;
+    if (vertical)
+        size.rwidth() += scrollBarExtent;
+    if (horizontal)
+        size.rheight() += scrollBarExtent;
+    return size.boundedTo(available);
+}
+
+ScreenFitter::ScreenFitter(QWidget *window, QScrollArea *scrollArea)
+    : QObject(window), window(window), scrollArea(scrollArea)
+{
+}
+
+// Rows added or removed, inputs shown or hidden and the plot hidden all
+// reach the content as a layout request.
+bool ScreenFitter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        Fit();
+    return QObject::eventFilter(watched, event);
+}
+
+void ScreenFitter::Fit()
+{
+    const QWidget *content = scrollArea->widget();
+    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
+    if (wanted == fittedContent || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const bool firstFit = !fittedContent.isValid();
+    fittedContent = wanted;
+
+    QSize available = window->screen()->availableGeometry().size();
+    // The frame is known once the window manager has framed the window.
+    if (window->isVisible())
+        available -= window->frameGeometry().size() - window->geometry().size();
+    const QWidget *menuBar = window->layout()->menuBar();
+    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    available.rheight() -= menuHeight;
+    const int scrollBarExtent = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
+    const QSize fitted = FittedSize(wanted, available, scrollBarExtent);
+    // The height follows the content both ways; a width the user has given
+    // the plot is kept.
+    const int width = firstFit ? fitted.width() : std::min(std::max(window->width(), fitted.width()), available.width());
+    window->resize(width, fitted.height() + menuHeight);
+}

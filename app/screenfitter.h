@@ -1,0 +1,42 @@
+#ifndef VELMORA_APP_SCREENFITTER_H
+#define VELMORA_APP_SCREENFITTER_H
+
+#include <QObject>
+#include <QSize>
+
+class QScrollArea;
+class QWidget;
+
+// Keeps a window usable on the screen it is on. The window's content moves
+// into a scroll area, so that every control stays reachable on a screen too
+// small for it, and the window follows its content's size: it opens as
+// large as the content or the screen's work area allows, grows as rows are
+// added until the work area is full, and gives the height back when they
+// go. On a screen large enough for the content it looks as if there were no
+// scroll area at all.
+class ScreenFitter : public QObject {
+public:
+    // Moves the window's layout, with everything in it, into a scroll area
+    // that becomes the window's only child, and sizes the window. The
+    // layout's menu bar, if it has one, stays on the window above the scroll
+    // area. The fitter lives as long as the window.
+    static void Install(QWidget *window);
+
+    // The window size that shows content of size `content` whole when
+    // `available` allows it, and otherwise as much of it as fits, with room
+    // for the scroll bars, `scrollBarExtent` wide, that then appear.
+    static QSize FittedSize(QSize content, QSize available, int scrollBarExtent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ScreenFitter(QWidget *window, QScrollArea *scrollArea);
+    void Fit();
+
+    QWidget *window;
+    QScrollArea *scrollArea;
+    QSize fittedContent;
+};
+
+#endif

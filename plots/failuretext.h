@@ -1,0 +1,17 @@
+#ifndef VELMORA_PLOTS_FAILURETEXT_H
+#define VELMORA_PLOTS_FAILURETEXT_H
+
+#include <QString>
+
+// The words the user reads where a number cannot be shown: the calculator's
+// result labels and the plot's message use the same ones.
+
+// What the engine's error code means.
+QString EvaluationFailureText(int errorCode);
+
+// Why a value that is not finite is shown as no number: "undefined" for
+// NaN (gamma and theta at expiry are 0 divided by 0), "out of range" for an
+// infinity. Empty for a finite value.
+QString NonFiniteValueText(double value);
+
+#endif

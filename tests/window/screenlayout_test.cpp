@@ -1,0 +1,292 @@
+// The real window as a user sees it on a screen: the portfolio's header over
+// its columns, rows that show what they price, a window that fits the screen
+// with everything reachable, and the keyboard focus after a row's "X".
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <qwt_plot.h>
+#include <qwt_scale_widget.h>
+
+#include "plotcurves.h"
+#include "portfolioelement.h"
+#include "portfolioelementwidget.h"
+#include "screenfitter.h"
+#include "testoptions.h"
+#include "velmoraadmin.h"
+#include "windowdriver.h"
+
+namespace {
+
+// The header's captions in column order, as the driver numbers the columns.
+const char *const kHeaderLabels[] = {"callPutHeaderLabel", "euroAmerHeaderLabel", "strikeHeaderLabel",
+                                     "timeHeaderLabel",    "rateHeaderLabel",     "divRateHeaderLabel",
+                                     "volHeaderLabel",     "quantityHeaderLabel"};
+
+QRect RectIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+// Lets posted layout requests, and the window resizes they cause, happen.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Every record field a row shows, in the row's units, with the quantity.
+QVector<double> RecordsOf(const WindowDriver &driver)
+{
+    QVector<double> values;
+    for (int i = 0; i < driver.RowCount(); ++i) {
+        const _portfolio_element_t &element = *driver.Row(i)->element;
+        values << element.args.strike << element.args.time << element.args.rate << element.args.divRate
+               << element.args.vol << element.quantity;
+    }
+    return values;
+}
+
+}  // namespace
+
+class ScreenLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void headerCaptionsSitWholeOverTheirColumns();
+    void rowsShowWhatTheyPrice_data();
+    void rowsShowWhatTheyPrice();
+    void fittedSizeKeepsTheContentOrTheScreen_data();
+    void fittedSizeKeepsTheContentOrTheScreen();
+    void menuBarStaysAboveTheScrollingContent();
+    void windowFitsTheScreenWithEveryControlReachable();
+    void heightFollowsTheRows();
+    void focusAfterARowsXIsHarmless_data();
+    void focusAfterARowsXIsHarmless();
+};
+
+void ScreenLayoutTest::headerCaptionsSitWholeOverTheirColumns()
+{
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    driver.Click("addToPortfolioButton");
+    window.show();
+    Settle();
+    for (int column = 0; column < int(std::size(kHeaderLabels)); ++column) {
+        QLabel *caption = driver.Label(kHeaderLabels[column]);
+        QWidget *control = driver.RowControl(0, WindowDriver::RowColumn(column));
+        const QRect captionRect = RectIn(caption, &window);
+        const QRect controlRect = RectIn(control, &window);
+        QCOMPARE(captionRect.left(), controlRect.left());
+        QCOMPARE(captionRect.width(), controlRect.width());
+        QVERIFY2(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width(),
+                 kHeaderLabels[column]);
+    }
+}
+
+void ScreenLayoutTest::rowsShowWhatTheyPrice_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    //                                   calculator input       value        row column                    shown
+    QTest::newRow("strike max") << "strikeSpinBox" << 1e6 << int(WindowDriver::kStrikeColumn) << "1000000.0";
+    QTest::newRow("half a day") << "timeSpinBox" << 60.5 << int(WindowDriver::kTimeColumn) << "60.5";
+    QTest::newRow("time max") << "timeSpinBox" << 1e6 << int(WindowDriver::kTimeColumn) << "1000000.0";
+    QTest::newRow("rate max") << "rateSpinBox" << 100.0 << int(WindowDriver::kRateColumn) << "100.0";
+    QTest::newRow("dividend max") << "divRateSpinBox" << 1e6 << int(WindowDriver::kDivRateColumn) << "1000000.0";
+    QTest::newRow("vol 6000") << "volSpinBox" << 6000.0 << int(WindowDriver::kVolColumn) << "6000.000";
+    QTest::newRow("vol thousandths") << "volSpinBox" << 30.257 << int(WindowDriver::kVolColumn) << "30.257";
+    QTest::newRow("vol max") << "volSpinBox" << 1e6 << int(WindowDriver::kVolColumn) << "1000000.000";
+}
+
+// Whatever the calculator adds, the row shows it exactly, and what the row
+// shows is what its record prices.
+void ScreenLayoutTest::rowsShowWhatTheyPrice()
+{
+    QFETCH(QString, input);
+    QFETCH(double, value);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    driver.Named<QCheckBox>("showPlotCheckBox")->click();  // no sweep needed
+    driver.DoubleInput(qPrintable(input))->setValue(value);
+    driver.Click("addToPortfolioButton");
+
+    auto *control = static_cast<QDoubleSpinBox *>(driver.RowControl(0, WindowDriver::RowColumn(column)));
+    QCOMPARE(control->text(), text);
+    const _argument_t &args = driver.Row(0)->element->args;
+    const double priced = column == WindowDriver::kStrikeColumn ? args.strike
+                          : column == WindowDriver::kTimeColumn ? args.time * kDaysPerYear
+                          : column == WindowDriver::kRateColumn ? args.rate * kPercent
+                          : column == WindowDriver::kDivRateColumn ? args.divRate * kPercent
+                                                                  : args.vol * kPercent;
+    QVERIFY2(qAbs(priced - control->value()) <= 1e-9 * qMax(1.0, value),
+             qPrintable(QString("shows %1, prices %2").arg(control->value()).arg(priced, 0, 'g', 17)));
+}
+
+void ScreenLayoutTest::fittedSizeKeepsTheContentOrTheScreen_data()
+{
+    QTest::addColumn<QSize>("content");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("fitted");
+    const int bar = 16;
+    //                                          content            available           window
+    QTest::newRow("large screen: as it is") << QSize(1000, 844) << QSize(1920, 1050) << QSize(1000, 844);
+    QTest::newRow("too low: vertical bar") << QSize(1000, 844) << QSize(1280, 690) << QSize(1000 + bar, 690);
+    QTest::newRow("too narrow: horizontal bar") << QSize(1000, 400) << QSize(800, 600) << QSize(800, 400 + bar);
+    QTest::newRow("too small both ways") << QSize(1000, 844) << QSize(800, 600) << QSize(800, 600);
+    QTest::newRow("vertical bar makes it too narrow") << QSize(1000, 844) << QSize(1010, 700) << QSize(1010, 700);
+    QTest::newRow("horizontal bar makes it too low") << QSize(1000, 590) << QSize(900, 600) << QSize(900, 600);
+    QTest::newRow("exactly the screen") << QSize(1000, 600) << QSize(1000, 600) << QSize(1000, 600);
+}
+
+void ScreenLayoutTest::fittedSizeKeepsTheContentOrTheScreen()
+{
+    QFETCH(QSize, content);
+    QFETCH(QSize, available);
+    QFETCH(QSize, fitted);
+    QCOMPARE(ScreenFitter::FittedSize(content, available, 16), fitted);
+}
+
+void ScreenLayoutTest::menuBarStaysAboveTheScrollingContent()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *menuBar = new QMenuBar;
+    layout->setMenuBar(menuBar);
+    auto *button = new QPushButton("inside");
+    layout->addWidget(button);
+    ScreenFitter::Install(&window);
+    auto *scrollArea = window.findChild<QScrollArea *>();
+    QCOMPARE(window.layout()->menuBar(), static_cast<QWidget *>(menuBar));
+    QCOMPARE(menuBar->parentWidget(), &window);
+    QVERIFY(!scrollArea->isAncestorOf(menuBar));
+    QVERIFY(scrollArea->isAncestorOf(button));
+    QCOMPARE(window.height(), menuBar->sizeHint().height() + scrollArea->widget()->sizeHint().height());
+}
+
+// The offscreen screen (800 x 600) is smaller than the window's content:
+// the window stays inside it, and scrolling brings every control and the
+// plot's axis into view, however many rows there are.
+void ScreenLayoutTest::windowFitsTheScreenWithEveryControlReachable()
+{
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    for (int i = 0; i < 25; ++i)
+        driver.Click("addToPortfolioButton");
+    window.show();
+    Settle();
+    const QSize available = window.screen()->availableGeometry().size();
+    QVERIFY(window.width() <= available.width());
+    QVERIFY(window.height() <= available.height());
+
+    auto *scrollArea = driver.Named<QScrollArea>("contentScrollArea");
+    QList<QWidget *> controls;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSpinBox *>(widget) ||
+            qobject_cast<QComboBox *>(widget))
+            controls << widget;
+    }
+    controls << PlotIn(window)->axisWidget(QwtPlot::xBottom) << PlotIn(window)->axisWidget(QwtPlot::yLeft);
+    QVERIFY(controls.size() > 25 * 7);
+    for (QWidget *control : controls) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        // The whole control, not only its text cursor as ensureWidgetVisible would.
+        const QRect inContent = RectIn(control, scrollArea->widget());
+        scrollArea->ensureVisible(inContent.center().x(), inContent.center().y(), inContent.width() / 2 + 1,
+                                  inContent.height() / 2 + 1);
+        const QRect visible = scrollArea->viewport()->rect();
+        // The plot's axis is wider than this screen: as much as fits is in view.
+        const QRect shown = RectIn(control, scrollArea->viewport());
+        QVERIFY2(shown.intersected(visible).size() == shown.size().boundedTo(visible.size()), qPrintable(QString("%1 %2 at %3,%4 %5x%6 in %7x%8")
+                                                         .arg(control->objectName(), control->metaObject()->className())
+                                                         .arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                                         .arg(shown.height()).arg(visible.width()).arg(visible.height())));
+    }
+}
+
+// With the plot hidden the content fits the offscreen screen: the window
+// grows with every row and gives the height back when the rows go.
+void ScreenLayoutTest::heightFollowsTheRows()
+{
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    window.show();
+    driver.ToggleShowPlot();
+    Settle();
+    const int emptyHeight = window.height();
+    QCOMPARE(driver.Named<QScrollArea>("contentScrollArea")->viewport()->height(), emptyHeight);
+
+    for (int i = 0; i < 5; ++i)
+        driver.Click("addToPortfolioButton");
+    Settle();
+    const int rowHeight = driver.Row(0)->height();
+    QCOMPARE(window.height(), emptyHeight + 5 * rowHeight);
+
+    while (driver.RowCount() > 0)
+        driver.RemoveRow(0);
+    Settle();
+    QCOMPARE(window.height(), emptyHeight);
+}
+
+void ScreenLayoutTest::focusAfterARowsXIsHarmless_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse on X") << "click";
+    QTest::newRow("space on a focused X") << "space";
+    QTest::newRow("X while editing the row's strike") << "edit";
+}
+
+// After the first of three rows goes, no key typed lands in the next row.
+void ScreenLayoutTest::focusAfterARowsXIsHarmless()
+{
+    QFETCH(QString, how);
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    for (int i = 0; i < 3; ++i)
+        driver.Click("addToPortfolioButton");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    auto *removeButton = static_cast<QPushButton *>(driver.RowControl(0, WindowDriver::kRemoveColumn));
+    if (how == "space") {
+        removeButton->setFocus();
+        QTest::keyClick(removeButton, Qt::Key_Space);
+    } else {
+        if (how == "edit")
+            driver.RowControl(0, WindowDriver::kStrikeColumn)->setFocus();
+        QTest::mouseClick(removeButton, Qt::LeftButton);
+    }
+    WindowDriver::RunDeferredDeletions();
+    QCOMPARE(driver.RowCount(), 2);
+
+    QWidget *focused = QApplication::focusWidget();
+    for (int row = 0; row < driver.RowCount(); ++row)
+        QVERIFY(!driver.Row(row)->isAncestorOf(focused));
+    const QVector<double> before = RecordsOf(driver);
+    QTest::keyClicks(focused ? focused : &window, "7");
+    QTest::keyClick(focused ? focused : &window, Qt::Key_Up);
+    QTest::keyClick(focused ? focused : &window, Qt::Key_Space);
+    QCOMPARE(driver.RowCount(), 2);
+    QCOMPARE(RecordsOf(driver), before);
+}
+
+QTEST_MAIN(ScreenLayoutTest)
+#include "screenlayout_test.moc"
