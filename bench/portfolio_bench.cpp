@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QString>
 #include <QtGlobal>
 
 #include <iostream>
@@ -45,6 +46,16 @@ constexpr int kMaxRows = sizeof kRowOptions / sizeof kRowOptions[0];
 // The row that edits change: one in the middle of the list.
 constexpr int kEditedRow = 4;
 
+QtMessageHandler qtMessages = nullptr;
+
+// The offscreen platform complains about every window it shows; nothing
+// else is dropped.
+void QuietOffscreenPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (qtMessages != nullptr && !message.contains(QLatin1String("propagateSizeHints")))
+        qtMessages(type, context, message);
+}
+
 // The window needs an application object; without a display the offscreen
 // platform draws into memory.
 bool EnsureApplication()
@@ -56,6 +67,7 @@ bool EnsureApplication()
         return true;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtMessages = qInstallMessageHandler(QuietOffscreenPlatform);
     // Lives until the process ends, like the windows of a run of the program.
     new QApplication(argc, argv);
     return true;
@@ -202,7 +214,9 @@ void WindowAddRow(benchmark::State &state)
 
 void Configurations(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->ArgNames({"steps", "rows"})->Unit(benchmark::kMillisecond);
+    // The user waits for the wall clock; the threads' time is not the main
+    // thread's.
+    benchmark->ArgNames({"steps", "rows"})->Unit(benchmark::kMillisecond)->UseRealTime();
     for (int steps : {20, 1000}) {
         for (int rows : {1, kMaxRows})
             benchmark->Args({steps, rows});

@@ -101,6 +101,7 @@ void CPortfolio::RepriceStaleRows(const _price_grid_t &grid)
         sweeps[e].Reset(*elements[e], grid);
         stale.push_back(e);
     }
+    repricedRows = static_cast<int>(stale.size());
     if (stale.empty())
         return;
 
@@ -156,6 +157,11 @@ bool CPortfolio::SeriesIsCurrent(double from, double to, int count) const
             return false;
     }
     return true;
+}
+
+int CPortfolio::RepricedRows() const
+{
+    return repricedRows;
 }
 
 void CPortfolio::SetSweepThreads(int threads)

@@ -37,6 +37,9 @@ public:
     // The evaluations are spread over threads; the call returns with the
     // whole series, the same as one thread would make it.
     std::vector<std::pair<double, _greeks_t> > CreateGreeksSeries(double from, double to, int count);
+    // How many records the last CreateGreeksSeries evaluated; the others'
+    // results were kept from an earlier series.
+    int RepricedRows() const;
     // Whether CreateGreeksSeries over this grid would give the series it gave
     // last: no record added, removed, changed or weighted otherwise since.
     bool SeriesIsCurrent(double from, double to, int count) const;
@@ -54,6 +57,7 @@ private:
     // The grid of the last series, and whether rows came or went since.
     _price_grid_t seriesGrid;
     bool rowsChanged = true;
+    int repricedRows = 0;
     int sweepThreads = 0;
 };
 

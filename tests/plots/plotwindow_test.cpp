@@ -61,6 +61,7 @@ private slots:
     void choosingTheCurrentGreekAgainDoesNothing();
     void hidingThePlotKeepsItsCurves();
     void addingARowWhileHiddenComputesNothing();
+    void aGreekChosenAfterAHiddenAddingShowsTheNewRow();
     void aFailingRowEmptiesTheSeriesAndKeepsTheCurves();
     void nonFiniteTotalsAreLeftOutOfTheirCurve();
     void singleOptionSweepIsOfferedAsASlot();
@@ -233,6 +234,31 @@ void PlotWindowTest::addingARowWhileHiddenComputesNothing()
     first->findChild<QDoubleSpinBox *>()->stepUp();
     QVERIFY(SweptSinceParked(first));
     QCOMPARE(second->element->args.underlying, kGridLast);
+}
+
+// Another Greek is drawn from the series already made, unless the portfolio
+// changed since without a sweep: here a second, identical row doubles the
+// price curve.
+void PlotWindowTest::aGreekChosenAfterAHiddenAddingShowsTheNewRow()
+{
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    AddRow(window);
+    const QVector<QPointF> oneRow = SamplesIn(window, 0);
+    QCheckBox *showPlot = driver.Named<QCheckBox>("showPlotCheckBox");
+    showPlot->click();
+    AddRow(window);
+    showPlot->click();
+    QComboBox *firstGreek = driver.Named<QComboBox>("plot1GreekComboBox");
+    firstGreek->setCurrentText("Gamma");
+    firstGreek->setCurrentText("Price");
+
+    const QVector<QPointF> twoRows = SamplesIn(window, 0);
+    QCOMPARE(twoRows.size(), oneRow.size());
+    for (int i = 0; i < oneRow.size(); ++i) {
+        QCOMPARE(twoRows[i].x(), oneRow[i].x());
+        QCOMPARE(twoRows[i].y(), 2 * oneRow[i].y());
+    }
 }
 
 // A European row at volatility 0 fails at every price: the series is empty
