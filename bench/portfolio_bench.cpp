@@ -13,6 +13,7 @@
 
 #include <iostream>
 #include <streambuf>
+#include <utility>
 #include <vector>
 
 #include "greekseries.h"
@@ -20,13 +21,15 @@
 #include "portfolioelementwidget.h"
 #include "velmoraadmin.h"
 
-// What the user waits for after each portfolio edit, measured on the real
-// window the way its controls reach it (a row's slots, the combo box, the
-// "AddToPortfolio" button), next to a full recomputation of the same rows,
-// which is what every edit used to cost. One run gives the ratios:
+// What a portfolio edit costs, next to a full recomputation of the same
+// rows, which is what every edit used to cost. Twice: on the portfolio
+// alone (a row's strike, a quantity, an added row, then a new series), and
+// on the real window the way its controls reach it (a row's slots, the
+// combo box, the "AddToPortfolio" button), where the two curves are drawn
+// as well. One run gives the ratios:
 //   PortfolioFullRecomputation/steps/rows  against
-//   WindowRowEdit, WindowQuantityEdit, WindowGreekChange, WindowAddRow
-// at the same steps and rows.
+//   Portfolio{RowEdit,QuantityEdit,AddRow} and
+//   Window{RowEdit,QuantityEdit,GreekChange,AddRow} at the same steps and rows.
 
 namespace {
 
@@ -86,6 +89,38 @@ private:
     std::streambuf *saved;
 };
 
+// A row's record as the window makes it from its inputs: S 100, 60 days,
+// r 2.5 %, q 1 %, the market price 1.0 and the search tolerance 0.001.
+_argument_t RowArguments(int steps, const RowOption &option)
+{
+    _argument_t args;
+    args.callPut = option.put ? 1 : 0;
+    args.euroAmer = 1;
+    args.underlying = 100.0;
+    args.strike = option.strike;
+    args.time = 60 / 365.0;
+    args.rate = 2.5 / 100.0;
+    args.divRate = 1.0 / 100.0;
+    args.vol = option.volPercent / 100.0;
+    args.steps = steps;
+    args.targetPrice = 1.0;
+    args.tolerance = 0.001;
+    return args;
+}
+
+std::vector<_portfolio_element_t *> AddRows(CPortfolio &portfolio, int steps, int rows)
+{
+    std::vector<_portfolio_element_t *> added;
+    for (int r = 0; r < rows; ++r)
+        added.push_back(portfolio.AddElement(RowArguments(steps, kRowOptions[r])));
+    return added;
+}
+
+std::vector<std::pair<double, _greeks_t> > Sweep(CPortfolio &portfolio)
+{
+    return portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+}
+
 template <typename Widget>
 Widget *Child(const VelmoraAdmin &window, const char *name)
 {
@@ -132,14 +167,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::vector<_argument_t> RowArguments() const
-    {
-        std::vector<_argument_t> args;
-        for (int r = 0; r < RowCount(); ++r)
-            args.push_back(Row(r)->element->args);
-        return args;
-    }
-
     QComboBox *FirstGreek() const { return Child<QComboBox>(window, "plot1GreekComboBox"); }
 
 private:
@@ -156,13 +183,58 @@ int EditedRow(const benchmark::State &state) { return Rows(state) > kEditedRow ?
 // series computes it.
 void PortfolioFullRecomputation(benchmark::State &state)
 {
-    const std::vector<_argument_t> args = PortfolioWindow(Steps(state), Rows(state)).RowArguments();
     for (auto _ : state) {
         CPortfolio portfolio;
-        for (const _argument_t &row : args)
-            portfolio.AddElement(row);
-        benchmark::DoNotOptimize(portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo,
-                                                              kPortfolioGridCount));
+        AddRows(portfolio, Steps(state), Rows(state));
+        benchmark::DoNotOptimize(Sweep(portfolio));
+    }
+}
+
+void PortfolioRowEdit(benchmark::State &state)
+{
+    CPortfolio portfolio;
+    _portfolio_element_t *row = AddRows(portfolio, Steps(state), Rows(state))[EditedRow(state)];
+    Sweep(portfolio);
+    const double strike = row->args.strike;
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        row->SetStrike(up ? strike + 0.1 : strike);
+        benchmark::DoNotOptimize(Sweep(portfolio));
+    }
+}
+
+void PortfolioQuantityEdit(benchmark::State &state)
+{
+    CPortfolio portfolio;
+    _portfolio_element_t *row = AddRows(portfolio, Steps(state), Rows(state))[EditedRow(state)];
+    Sweep(portfolio);
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        row->SetQuantity(up ? 2 : 1);
+        benchmark::DoNotOptimize(Sweep(portfolio));
+    }
+}
+
+// One more row of the rows' first option; it is taken out again outside the
+// timing.
+void PortfolioAddRow(benchmark::State &state)
+{
+    CPortfolio portfolio;
+    AddRows(portfolio, Steps(state), Rows(state));
+    Sweep(portfolio);
+    for (auto _ : state) {
+        _portfolio_element_t *added = portfolio.AddElement(RowArguments(Steps(state), kRowOptions[0]));
+        benchmark::DoNotOptimize(Sweep(portfolio));
+        state.PauseTiming();
+        {
+            const MutedStdout muted;
+            portfolio.RemoveElement(added);
+        }
+        delete added;
+        Sweep(portfolio);
+        state.ResumeTiming();
     }
 }
 
@@ -199,8 +271,8 @@ void WindowGreekChange(benchmark::State &state)
         greek->setCurrentIndex(greek->currentIndex() == 0 ? 2 : 0);
 }
 
-// "AddToPortfolio" with the inputs of the rows' first option; the row is
-// taken out again outside the timing.
+// "AddToPortfolio" with the inputs of the last row added; the row is taken
+// out again outside the timing.
 void WindowAddRow(benchmark::State &state)
 {
     PortfolioWindow window(Steps(state), Rows(state));
@@ -214,9 +286,9 @@ void WindowAddRow(benchmark::State &state)
 
 void Configurations(benchmark::internal::Benchmark *benchmark)
 {
-    // The user waits for the wall clock; the threads' time is not the main
-    // thread's.
-    benchmark->ArgNames({"steps", "rows"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    // The user waits for the wall clock; the CPU column adds up every
+    // thread's time, the sweep's helpers included.
+    benchmark->ArgNames({"steps", "rows"})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
     for (int steps : {20, 1000}) {
         for (int rows : {1, kMaxRows})
             benchmark->Args({steps, rows});
@@ -224,6 +296,9 @@ void Configurations(benchmark::internal::Benchmark *benchmark)
 }
 
 BENCHMARK(PortfolioFullRecomputation)->Apply(Configurations);
+BENCHMARK(PortfolioRowEdit)->Apply(Configurations);
+BENCHMARK(PortfolioQuantityEdit)->Apply(Configurations);
+BENCHMARK(PortfolioAddRow)->Apply(Configurations);
 BENCHMARK(WindowRowEdit)->Apply(Configurations);
 BENCHMARK(WindowQuantityEdit)->Apply(Configurations);
 BENCHMARK(WindowGreekChange)->Apply(Configurations);
