@@ -46,8 +46,6 @@ constexpr RowOption kRowOptions[] = {
     {true, 115.0, 45.0},  {false, 95.0, 22.5}, {true, 100.0, 27.5},  {false, 105.0, 32.5}, {true, 110.0, 37.5},
 };
 constexpr int kMaxRows = sizeof kRowOptions / sizeof kRowOptions[0];
-// The row that edits change: one in the middle of the list.
-constexpr int kEditedRow = 4;
 
 QtMessageHandler qtMessages = nullptr;
 
@@ -177,7 +175,19 @@ private:
 
 int Steps(const benchmark::State &state) { return static_cast<int>(state.range(0)); }
 int Rows(const benchmark::State &state) { return static_cast<int>(state.range(1)); }
-int EditedRow(const benchmark::State &state) { return Rows(state) > kEditedRow ? kEditedRow : 0; }
+
+// A row's evaluations cost more or less with its option, so the edits go
+// round the rows: edit k changes row k % rows, up in one round and back in
+// the next.
+struct RowEdit {
+    int row;
+    bool up;
+};
+
+RowEdit NthEdit(long k, int rows)
+{
+    return RowEdit{static_cast<int>(k % rows), (k / rows) % 2 == 0};
+}
 
 // Every row at every grid price, as a portfolio that has never made a
 // series computes it.
@@ -193,13 +203,13 @@ void PortfolioFullRecomputation(benchmark::State &state)
 void PortfolioRowEdit(benchmark::State &state)
 {
     CPortfolio portfolio;
-    _portfolio_element_t *row = AddRows(portfolio, Steps(state), Rows(state))[EditedRow(state)];
+    const std::vector<_portfolio_element_t *> rows = AddRows(portfolio, Steps(state), Rows(state));
     Sweep(portfolio);
-    const double strike = row->args.strike;
-    bool up = false;
+    long k = 0;
     for (auto _ : state) {
-        up = !up;
-        row->SetStrike(up ? strike + 0.1 : strike);
+        const RowEdit edit = NthEdit(k++, Rows(state));
+        const double strike = kRowOptions[edit.row].strike;
+        rows[edit.row]->SetStrike(edit.up ? strike + 0.1 : strike);
         benchmark::DoNotOptimize(Sweep(portfolio));
     }
 }
@@ -207,12 +217,12 @@ void PortfolioRowEdit(benchmark::State &state)
 void PortfolioQuantityEdit(benchmark::State &state)
 {
     CPortfolio portfolio;
-    _portfolio_element_t *row = AddRows(portfolio, Steps(state), Rows(state))[EditedRow(state)];
+    const std::vector<_portfolio_element_t *> rows = AddRows(portfolio, Steps(state), Rows(state));
     Sweep(portfolio);
-    bool up = false;
+    long k = 0;
     for (auto _ : state) {
-        up = !up;
-        row->SetQuantity(up ? 2 : 1);
+        const RowEdit edit = NthEdit(k++, Rows(state));
+        rows[edit.row]->SetQuantity(edit.up ? 2 : 1);
         benchmark::DoNotOptimize(Sweep(portfolio));
     }
 }
@@ -238,27 +248,25 @@ void PortfolioAddRow(benchmark::State &state)
     }
 }
 
-// One step of a row's strike arrow, up and down in turn.
+// One step of a row's strike arrow, up or back down.
 void WindowRowEdit(benchmark::State &state)
 {
     PortfolioWindow window(Steps(state), Rows(state));
-    PortfolioElementWidget *row = window.Row(EditedRow(state));
-    const double strike = row->element->args.strike;
-    bool up = false;
+    long k = 0;
     for (auto _ : state) {
-        up = !up;
-        row->StrikeValueChanged(up ? strike + 0.1 : strike);
+        const RowEdit edit = NthEdit(k++, Rows(state));
+        const double strike = kRowOptions[edit.row].strike;
+        window.Row(edit.row)->StrikeValueChanged(edit.up ? strike + 0.1 : strike);
     }
 }
 
 void WindowQuantityEdit(benchmark::State &state)
 {
     PortfolioWindow window(Steps(state), Rows(state));
-    PortfolioElementWidget *row = window.Row(EditedRow(state));
-    bool up = false;
+    long k = 0;
     for (auto _ : state) {
-        up = !up;
-        row->QuantityValueChanged(up ? 2 : 1);
+        const RowEdit edit = NthEdit(k++, Rows(state));
+        window.Row(edit.row)->QuantityValueChanged(edit.up ? 2 : 1);
     }
 }
 
