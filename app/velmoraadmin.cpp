@@ -563,9 +563,15 @@ std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_a
     return SweepUnderlying(args);
 }
 
+// The series is kept while nothing in the portfolio changed since it was
+// made: another Greek on a curve then reprices nothing, since the series
+// holds all six. A row added while the plot was hidden still counts as a
+// change.
 void VelmoraAdmin::ReplotCalculatedGreeks()
 {
-    portfolioDataSeries = portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+    if (!portfolio.SeriesIsCurrent(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount)) {
+        portfolioDataSeries = portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+    }
     const std::string firstGreek = plot1GreekComboBox->currentText().toStdString();
     const std::string secondGreek = plot2GreekComboBox->currentText().toStdString();
     if (!plotDisplayFlag) {

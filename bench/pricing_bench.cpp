@@ -110,19 +110,21 @@ void AddSweepRows(CPortfolio &portfolio)
     }
 }
 
-// The window's plot grid over the portfolio.
-auto SweepPlotGrid(CPortfolio &portfolio)
+// The window's plot grid over a portfolio that has made no series yet, so
+// that every row is priced at every grid price: a portfolio keeps its rows'
+// results from one series to the next.
+auto FullSweep(int threads)
 {
+    CPortfolio portfolio;
+    AddSweepRows(portfolio);
+    portfolio.SetSweepThreads(threads);
     return portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
 }
 
 void PortfolioSweep(benchmark::State &state)
 {
-    CPortfolio portfolio;
-    AddSweepRows(portfolio);
-    portfolio.SetSweepThreads(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SweepPlotGrid(portfolio));
+        benchmark::DoNotOptimize(FullSweep(static_cast<int>(state.range(0))));
 }
 BENCHMARK(PortfolioSweep)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -134,15 +136,9 @@ BENCHMARK(PortfolioSweep)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::k
 // someone else's work, say).
 void PortfolioSweepPairAtOnce(benchmark::State &state)
 {
-    CPortfolio first;
-    CPortfolio second;
-    AddSweepRows(first);
-    AddSweepRows(second);
-    first.SetSweepThreads(1);
-    second.SetSweepThreads(1);
     for (auto _ : state) {
-        std::thread other([&second] { benchmark::DoNotOptimize(SweepPlotGrid(second)); });
-        benchmark::DoNotOptimize(SweepPlotGrid(first));
+        std::thread other([] { benchmark::DoNotOptimize(FullSweep(1)); });
+        benchmark::DoNotOptimize(FullSweep(1));
         other.join();
     }
 }

@@ -62,6 +62,7 @@ private slots:
     void choosingTheCurrentGreekAgainDoesNothing();
     void hidingThePlotKeepsItsCurves();
     void addingARowWhileHiddenComputesNothing();
+    void aGreekChosenAfterAHiddenAddingShowsTheNewRow();
     void aCurveWithoutPointsIsClearedAndExplained_data();
     void aCurveWithoutPointsIsClearedAndExplained();
     void nonFiniteTotalsAreLeftOutOfTheirCurve();
@@ -236,6 +237,31 @@ void PlotWindowTest::addingARowWhileHiddenComputesNothing()
     first->findChild<QDoubleSpinBox *>()->stepUp();
     QVERIFY(SweptSinceParked(first));
     QCOMPARE(second->element->args.underlying, kGridLast);
+}
+
+// Another Greek is drawn from the series already made, unless the portfolio
+// changed since without a sweep: here a second, identical row doubles the
+// price curve.
+void PlotWindowTest::aGreekChosenAfterAHiddenAddingShowsTheNewRow()
+{
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    AddRow(window);
+    const QVector<QPointF> oneRow = SamplesIn(window, 0);
+    QCheckBox *showPlot = driver.Named<QCheckBox>("showPlotCheckBox");
+    showPlot->click();
+    AddRow(window);
+    showPlot->click();
+    QComboBox *firstGreek = driver.Named<QComboBox>("plot1GreekComboBox");
+    firstGreek->setCurrentText("Gamma");
+    firstGreek->setCurrentText("Price");
+
+    const QVector<QPointF> twoRows = SamplesIn(window, 0);
+    QCOMPARE(twoRows.size(), oneRow.size());
+    for (int i = 0; i < oneRow.size(); ++i) {
+        QCOMPARE(twoRows[i].x(), oneRow[i].x());
+        QCOMPARE(twoRows[i].y(), 2 * oneRow[i].y());
+    }
 }
 
 void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained_data()
