@@ -1,5 +1,7 @@
 #include "expirysums.h"
 
+#include "targetclones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -145,7 +147,7 @@ namespace {
 // Cloned for the wider vector units and chosen at run time; clang takes the
 // clones only on a function that every caller sees with them, so callers
 // reach it through SumOverExpiry below.
-__attribute__((target_clones("avx512f", "avx2", "fma", "default")))
+VELMORA_TARGET_CLONES("avx512f", "avx2", "fma", "default")
 bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double discount, int count,
                          double *weights, double *values)
 {

@@ -1,5 +1,7 @@
 #include "treekernel.h"
 
+#include "targetclones.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -128,7 +130,7 @@ void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end)
 // values[k] is formed. The file is built without contracting a*b + c*d into
 // a fused multiply-add, so that the vectorised loop and its scalar remainder
 // round every node the same way, which certain exercise relies on.
-__attribute__((target_clones("avx2", "fma", "default")))
+VELMORA_TARGET_CLONES("avx2", "fma", "default")
 void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel)
 {
     double *__restrict values = tree.values;

@@ -1,6 +1,20 @@
-# Sourced by tools/setup.sh and .ci/run: installs, from Debian's archive, only
-# the packages of the list that are not installed yet, so a machine that
-# already has everything needs no network and no root.
+# shellcheck shell=bash
+# Sourced by tools/setup.sh and .ci/run: the Debian packages that building,
+# testing and running the calculator need, and a function that installs,
+# from Debian's archive, only the packages of a list that are not installed
+# yet, so a machine that already has everything needs no network and no root.
+
+# Compilers and build tools; Qt's widgets, Qwt and the two Qt modules its
+# pkg-config file requires (SVG and OpenGL); the Plastique style the window
+# asks for by name, a plugin that Qt loads at run time; the test, benchmark
+# and reference libraries.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+velmora_packages=(
+  build-essential cmake ninja-build pkg-config
+  qtbase5-dev libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev qt5-style-plugin-plastique
+  libgtest-dev libbenchmark-dev libquantlib0-dev
+)
+
 install_missing_packages() {
   local missing=() p
   for p in "$@"; do

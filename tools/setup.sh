@@ -15,13 +15,7 @@ build=${VELMORA_BUILD_DIR:-$top/build}
 # shellcheck source=tools/packages.sh
 . "$top/tools/packages.sh"
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qtbase5-dev libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev qt5-style-plugins
-  libgtest-dev libbenchmark-dev libquantlib0-dev
-)
-
-install_missing_packages "${packages[@]}"
+install_missing_packages "${velmora_packages[@]}"
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$(nproc)"
