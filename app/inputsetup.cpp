@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QWidget>
 
 void SetupDoubleSpinBox(QDoubleSpinBox *spinBox, double minimum, double maximum, double singleStep,
                         int decimals)
@@ -19,4 +20,10 @@ void SetupIntSpinBox(QSpinBox *spinBox, int minimum, int maximum, int singleStep
     spinBox->setSingleStep(singleStep);
     spinBox->setAlignment(Qt::AlignRight);
     spinBox->setAccelerated(true);
+}
+
+void ShowRow(bool visible, QWidget *caption, QWidget *input)
+{
+    caption->setVisible(visible);
+    input->setVisible(visible);
 }

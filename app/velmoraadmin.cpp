@@ -25,7 +25,9 @@
 #include "portfoliorows.h"
 #include "resultdisplay.h"
 #include "screenfitter.h"
+#include "togglepair.h"
 #include "units.h"
+#include "widgetnaming.h"
 #include "widgetstyle.h"
 
 namespace {
@@ -42,44 +44,6 @@ const int kSecondGreekIndex = 1;  // "Delta"
 
 const QColor kCalculatingColor(0xff, 0xff, 0x00);
 const QColor kIdleColor(0xc0, 0xc0, 0xc0);
-
-const char kSelectedText[] = "white";
-const char kSelectedBackground[] = "blue";
-const char kUnselectedText[] = "black";
-const char kUnselectedBackground[] = "lightgray";
-
-// Every widget and layout carries its member's name, so that style sheets and
-// tests can address it.
-template <typename Object>
-Object *Named(Object *object, const char *name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
-
-// The selected button of a pair reads white on blue, its partner black on gray.
-void ColourPair(bool leftSelected, QPushButton *left, QPushButton *right)
-{
-    QPushButton *selected = leftSelected ? left : right;
-    QPushButton *unselected = leftSelected ? right : left;
-    SetWidgetStyleColors(kSelectedText, kSelectedBackground, selected);
-    SetWidgetStyleColors(kUnselectedText, kUnselectedBackground, unselected);
-}
-
-void ShowRow(bool visible, QWidget *caption, QWidget *input)
-{
-    caption->setVisible(visible);
-    input->setVisible(visible);
-}
-
-// The code that explains a failed volatility search. The search replaces the
-// user's volatility by its trials, so a volatility code means a trial fell to
-// 0: the price lies below what any volatility gives.
-int SearchFailureCode(int returnedCode, const _greeks_t &result)
-{
-    const int code = result.errorCode != kErrorNone ? result.errorCode : returnedCode;
-    return code == kErrorVol ? static_cast<int>(kErrorImpliedVol) : code;
-}
 
 }  // namespace
 
