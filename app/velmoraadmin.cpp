@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "binomialcrr.h"
+#include "calculatorgrid.h"
 #include "failuretext.h"
 #include "greekseries.h"
 #include "inputsetup.h"
@@ -144,36 +145,21 @@ void VelmoraAdmin::CreateInputControls()
     stepsLabel = Named(new QLabel("I: "), "stepsLabel");
     targetPriceLabel = Named(new QLabel("P: "), "targetPriceLabel");
 
-    underlyingSpinBox = Named(new QDoubleSpinBox, "underlyingSpinBox");
-    strikeSpinBox = Named(new QDoubleSpinBox, "strikeSpinBox");
-    timeSpinBox = Named(new QDoubleSpinBox, "timeSpinBox");
-    rateSpinBox = Named(new QDoubleSpinBox, "rateSpinBox");
-    divRateSpinBox = Named(new QDoubleSpinBox, "divRateSpinBox");
-    volSpinBox = Named(new QDoubleSpinBox, "volSpinBox");
-    stepsSpinBox = Named(new QSpinBox, "stepsSpinBox");
-    targetPriceSpinBox = Named(new QDoubleSpinBox, "targetPriceSpinBox");
+    underlyingSpinBox = NewDoubleSpinBox("underlyingSpinBox", 0.0, kInputMaximum, 0.1, 2);
+    strikeSpinBox = NewDoubleSpinBox("strikeSpinBox", 0.0, kInputMaximum, 0.5, 1);
+    timeSpinBox = NewDoubleSpinBox("timeSpinBox", 0.0, kInputMaximum, 1.0, 1);
+    rateSpinBox = NewDoubleSpinBox("rateSpinBox", 0.0, kRateMaximumPercent, 0.1, 1);
+    divRateSpinBox = NewDoubleSpinBox("divRateSpinBox", 0.0, kInputMaximum, 0.1, 1);
+    volSpinBox = NewDoubleSpinBox("volSpinBox", 0.0, kInputMaximum, 0.01, 3);
+    stepsSpinBox = NewIntSpinBox("stepsSpinBox", 1, kMaximumSteps, 1);
+    targetPriceSpinBox = NewDoubleSpinBox("targetPriceSpinBox", 0.0, kInputMaximum, 0.1, 4);
 
-    SetupDoubleSpinBox(underlyingSpinBox, 0.0, kInputMaximum, 0.1, 2);
-    SetupDoubleSpinBox(strikeSpinBox, 0.0, kInputMaximum, 0.5, 1);
-    SetupDoubleSpinBox(timeSpinBox, 0.0, kInputMaximum, 1.0, 1);
-    SetupDoubleSpinBox(rateSpinBox, 0.0, kRateMaximumPercent, 0.1, 1);
-    SetupDoubleSpinBox(divRateSpinBox, 0.0, kInputMaximum, 0.1, 1);
-    SetupDoubleSpinBox(volSpinBox, 0.0, kInputMaximum, 0.01, 3);
-    SetupDoubleSpinBox(targetPriceSpinBox, 0.0, kInputMaximum, 0.1, 4);
-    SetupIntSpinBox(stepsSpinBox, 1, kMaximumSteps, 1);
-
-    const std::pair<QLabel *, QWidget *> rows[] = {
+    AddCaptionedRows(calculatorLayout, 0, 0, {
         {underlyingLabel, underlyingSpinBox}, {strikeLabel, strikeSpinBox},
         {timeLabel, timeSpinBox},             {rateLabel, rateSpinBox},
         {divRateLabel, divRateSpinBox},       {volLabel, volSpinBox},
         {targetPriceLabel, targetPriceSpinBox}, {stepsLabel, stepsSpinBox},
-    };
-    int row = 0;
-    for (const auto &captionAndInput : rows) {
-        calculatorLayout->addWidget(captionAndInput.first, row, 0);
-        calculatorLayout->addWidget(captionAndInput.second, row, 1);
-        ++row;
-    }
+    });
     mainLayout->addLayout(calculatorLayout, 0);
 }
 
@@ -195,17 +181,11 @@ void VelmoraAdmin::CreateResultLabels()
     // The price result spans two rows so that the Greeks line up with T to P.
     calculatorLayout->addWidget(priceCaptionLabel, 0, 2, 2, 1);
     calculatorLayout->addWidget(priceValueLabel, 0, 3, 2, 1);
-    const std::pair<QLabel *, QLabel *> greekRows[] = {
+    AddCaptionedRows(calculatorLayout, 2, 2, {
         {deltaCaptionLabel, deltaValueLabel}, {gammaCaptionLabel, gammaValueLabel},
         {rhoCaptionLabel, rhoValueLabel},     {thetaCaptionLabel, thetaValueLabel},
         {vegaCaptionLabel, vegaValueLabel},
-    };
-    int row = 2;
-    for (const auto &captionAndValue : greekRows) {
-        calculatorLayout->addWidget(captionAndValue.first, row, 2);
-        calculatorLayout->addWidget(captionAndValue.second, row, 3);
-        ++row;
-    }
+    });
 }
 
 void VelmoraAdmin::CreateEvaluateButtons()
