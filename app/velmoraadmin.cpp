@@ -12,20 +12,20 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "binomialcrr.h"
-#include "failuretext.h"
+#include "calculatorgrid.h"
 #include "greekseries.h"
 #include "inputsetup.h"
 #include "plotfailure.h"
 #include "plotwidget.h"
-#include "portfoliocolumns.h"
 #include "portfolioelementwidget.h"
 #include "portfoliorows.h"
 #include "resultdisplay.h"
 #include "screenfitter.h"
+#include "togglepair.h"
 #include "units.h"
+#include "widgetnaming.h"
 #include "widgetstyle.h"
 
 namespace {
@@ -34,7 +34,6 @@ const double kDefaultTolerance = 0.001;
 const double kInputMaximum = 1000000.0;
 const double kRateMaximumPercent = 100.0;
 const int kMaximumSteps = 1000;
-const int kResultPrecision = 4;
 const int kPlotMinimumWidth = 1000;
 const int kPlotMinimumHeight = 500;
 const int kFirstGreekIndex = 0;   // "Price"
@@ -42,44 +41,6 @@ const int kSecondGreekIndex = 1;  // "Delta"
 
 const QColor kCalculatingColor(0xff, 0xff, 0x00);
 const QColor kIdleColor(0xc0, 0xc0, 0xc0);
-
-const char kSelectedText[] = "white";
-const char kSelectedBackground[] = "blue";
-const char kUnselectedText[] = "black";
-const char kUnselectedBackground[] = "lightgray";
-
-// Every widget and layout carries its member's name, so that style sheets and
-// tests can address it.
-template <typename Object>
-Object *Named(Object *object, const char *name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
-
-// The selected button of a pair reads white on blue, its partner black on gray.
-void ColourPair(bool leftSelected, QPushButton *left, QPushButton *right)
-{
-    QPushButton *selected = leftSelected ? left : right;
-    QPushButton *unselected = leftSelected ? right : left;
-    SetWidgetStyleColors(kSelectedText, kSelectedBackground, selected);
-    SetWidgetStyleColors(kUnselectedText, kUnselectedBackground, unselected);
-}
-
-void ShowRow(bool visible, QWidget *caption, QWidget *input)
-{
-    caption->setVisible(visible);
-    input->setVisible(visible);
-}
-
-// The code that explains a failed volatility search. The search replaces the
-// user's volatility by its trials, so a volatility code means a trial fell to
-// 0: the price lies below what any volatility gives.
-int SearchFailureCode(int returnedCode, const _greeks_t &result)
-{
-    const int code = result.errorCode != kErrorNone ? result.errorCode : returnedCode;
-    return code == kErrorVol ? static_cast<int>(kErrorImpliedVol) : code;
-}
 
 }  // namespace
 
@@ -180,68 +141,22 @@ void VelmoraAdmin::CreateInputControls()
     stepsLabel = Named(new QLabel("I: "), "stepsLabel");
     targetPriceLabel = Named(new QLabel("P: "), "targetPriceLabel");
 
-    underlyingSpinBox = Named(new QDoubleSpinBox, "underlyingSpinBox");
-    strikeSpinBox = Named(new QDoubleSpinBox, "strikeSpinBox");
-    timeSpinBox = Named(new QDoubleSpinBox, "timeSpinBox");
-    rateSpinBox = Named(new QDoubleSpinBox, "rateSpinBox");
-    divRateSpinBox = Named(new QDoubleSpinBox, "divRateSpinBox");
-    volSpinBox = Named(new QDoubleSpinBox, "volSpinBox");
-    stepsSpinBox = Named(new QSpinBox, "stepsSpinBox");
-    targetPriceSpinBox = Named(new QDoubleSpinBox, "targetPriceSpinBox");
+    underlyingSpinBox = NewDoubleSpinBox("underlyingSpinBox", 0.0, kInputMaximum, 0.1, 2);
+    strikeSpinBox = NewDoubleSpinBox("strikeSpinBox", 0.0, kInputMaximum, 0.5, 1);
+    timeSpinBox = NewDoubleSpinBox("timeSpinBox", 0.0, kInputMaximum, 1.0, 1);
+    rateSpinBox = NewDoubleSpinBox("rateSpinBox", 0.0, kRateMaximumPercent, 0.1, 1);
+    divRateSpinBox = NewDoubleSpinBox("divRateSpinBox", 0.0, kInputMaximum, 0.1, 1);
+    volSpinBox = NewDoubleSpinBox("volSpinBox", 0.0, kInputMaximum, 0.01, 3);
+    stepsSpinBox = NewIntSpinBox("stepsSpinBox", 1, kMaximumSteps, 1);
+    targetPriceSpinBox = NewDoubleSpinBox("targetPriceSpinBox", 0.0, kInputMaximum, 0.1, 4);
 
-    SetupDoubleSpinBox(underlyingSpinBox, 0.0, kInputMaximum, 0.1, 2);
-    SetupDoubleSpinBox(strikeSpinBox, 0.0, kInputMaximum, 0.5, 1);
-    SetupDoubleSpinBox(timeSpinBox, 0.0, kInputMaximum, 1.0, 1);
-    SetupDoubleSpinBox(rateSpinBox, 0.0, kRateMaximumPercent, 0.1, 1);
-    SetupDoubleSpinBox(divRateSpinBox, 0.0, kInputMaximum, 0.1, 1);
-    SetupDoubleSpinBox(volSpinBox, 0.0, kInputMaximum, 0.01, 3);
-    SetupDoubleSpinBox(targetPriceSpinBox, 0.0, kInputMaximum, 0.1, 4);
-    SetupIntSpinBox(stepsSpinBox, 1, kMaximumSteps, 1);
-
-    const std::pair<QLabel *, QWidget *> rows[] = {
+    AddCaptionedRows(calculatorLayout, 0, 0, {
         {underlyingLabel, underlyingSpinBox}, {strikeLabel, strikeSpinBox},
         {timeLabel, timeSpinBox},             {rateLabel, rateSpinBox},
         {divRateLabel, divRateSpinBox},       {volLabel, volSpinBox},
         {targetPriceLabel, targetPriceSpinBox}, {stepsLabel, stepsSpinBox},
-    };
-    int row = 0;
-    for (const auto &captionAndInput : rows) {
-        calculatorLayout->addWidget(captionAndInput.first, row, 0);
-        calculatorLayout->addWidget(captionAndInput.second, row, 1);
-        ++row;
-    }
+    });
     mainLayout->addLayout(calculatorLayout, 0);
-}
-
-void VelmoraAdmin::CreateResultLabels()
-{
-    priceCaptionLabel = Named(new QLabel("Price: "), "priceCaptionLabel");
-    deltaCaptionLabel = Named(new QLabel("Delta: "), "deltaCaptionLabel");
-    gammaCaptionLabel = Named(new QLabel("Gamma: "), "gammaCaptionLabel");
-    rhoCaptionLabel = Named(new QLabel("Rho: "), "rhoCaptionLabel");
-    thetaCaptionLabel = Named(new QLabel("Theta: "), "thetaCaptionLabel");
-    vegaCaptionLabel = Named(new QLabel("Vega: "), "vegaCaptionLabel");
-    priceValueLabel = Named(new QLabel, "priceValueLabel");
-    deltaValueLabel = Named(new QLabel, "deltaValueLabel");
-    gammaValueLabel = Named(new QLabel, "gammaValueLabel");
-    rhoValueLabel = Named(new QLabel, "rhoValueLabel");
-    thetaValueLabel = Named(new QLabel, "thetaValueLabel");
-    vegaValueLabel = Named(new QLabel, "vegaValueLabel");
-
-    // The price result spans two rows so that the Greeks line up with T to P.
-    calculatorLayout->addWidget(priceCaptionLabel, 0, 2, 2, 1);
-    calculatorLayout->addWidget(priceValueLabel, 0, 3, 2, 1);
-    const std::pair<QLabel *, QLabel *> greekRows[] = {
-        {deltaCaptionLabel, deltaValueLabel}, {gammaCaptionLabel, gammaValueLabel},
-        {rhoCaptionLabel, rhoValueLabel},     {thetaCaptionLabel, thetaValueLabel},
-        {vegaCaptionLabel, vegaValueLabel},
-    };
-    int row = 2;
-    for (const auto &captionAndValue : greekRows) {
-        calculatorLayout->addWidget(captionAndValue.first, row, 2);
-        calculatorLayout->addWidget(captionAndValue.second, row, 3);
-        ++row;
-    }
 }
 
 void VelmoraAdmin::CreateEvaluateButtons()
@@ -255,49 +170,6 @@ void VelmoraAdmin::CreateEvaluateButtons()
     connect(evaluateButton, SIGNAL(clicked()), this, SLOT(EvaluateButtonClicked()));
     connect(this, SIGNAL(UpdateEvaluateControlSignal(bool)), this, SLOT(UpdateEvaluateControlStatus(bool)));
     connect(quitButton, SIGNAL(clicked()), this, SLOT(QuitButtonClicked()));
-}
-
-void VelmoraAdmin::CreatePortfolioHeader()
-{
-    headerFont = ControlFont();
-    portfolioHeaderLayout = Named(new QHBoxLayout, "portfolioHeaderLayout");
-    portfolioHeaderLayout->setAlignment(Qt::AlignLeft);
-
-    callPutHeaderLabel = Named(new QLabel, "callPutHeaderLabel");
-    euroAmerHeaderLabel = Named(new QLabel, "euroAmerHeaderLabel");
-    strikeHeaderLabel = Named(new QLabel, "strikeHeaderLabel");
-    timeHeaderLabel = Named(new QLabel, "timeHeaderLabel");
-    rateHeaderLabel = Named(new QLabel, "rateHeaderLabel");
-    divRateHeaderLabel = Named(new QLabel, "divRateHeaderLabel");
-    volHeaderLabel = Named(new QLabel, "volHeaderLabel");
-    quantityHeaderLabel = Named(new QLabel, "quantityHeaderLabel");
-
-    // Captions and widths come from the rows' columns, so the header cannot
-    // drift from the rows below it.
-    const std::pair<QLabel *, PortfolioColumn> columns[] = {
-        {callPutHeaderLabel, PortfolioColumn::CallPut}, {euroAmerHeaderLabel, PortfolioColumn::EuroAmer},
-        {strikeHeaderLabel, PortfolioColumn::Strike},   {timeHeaderLabel, PortfolioColumn::Time},
-        {rateHeaderLabel, PortfolioColumn::Rate},       {divRateHeaderLabel, PortfolioColumn::DivRate},
-        {volHeaderLabel, PortfolioColumn::Vol},         {quantityHeaderLabel, PortfolioColumn::Quantity},
-    };
-    for (const auto &labelAndColumn : columns) {
-        labelAndColumn.first->setText(QLatin1String(PortfolioColumnCaption(labelAndColumn.second)));
-        SetupFramedLabel(labelAndColumn.first, PortfolioColumnWidth(labelAndColumn.second), headerFont,
-                         Qt::AlignCenter);
-        portfolioHeaderLayout->addWidget(labelAndColumn.first, 0);
-    }
-    mainLayout->addLayout(portfolioHeaderLayout, 0);
-}
-
-void VelmoraAdmin::CreatePortfolioControls()
-{
-    addToPortfolioButton = Named(new QPushButton("AddToPortfolio"), "addToPortfolioButton");
-    addToPortfolioButton->setFont(ControlFont());
-    calculatorLayout->addWidget(addToPortfolioButton, 9, 0, 1, 3);
-    connect(addToPortfolioButton, SIGNAL(clicked()), this, SLOT(AddToPortfolioClicked()));
-    portfolioRowsLayout = Named(new QVBoxLayout, "portfolioRowsLayout");
-    portfolioRowsLayout->setAlignment(Qt::AlignLeft);
-    mainLayout->addLayout(portfolioRowsLayout, 0);
 }
 
 void VelmoraAdmin::CreatePlotControls()
@@ -479,37 +351,6 @@ void VelmoraAdmin::EvaluateButtonClicked()
     emit UpdateEvaluateControlSignal(false);
 }
 
-void VelmoraAdmin::DisplayResults(const _greeks_t &result, char kind)
-{
-    switch (kind) {
-    case 'p':
-        priceValueLabel->setText(FormatValue(result.price, kResultPrecision));
-        targetPriceSpinBox->setValue(result.price);
-        break;
-    case 'i':
-        priceValueLabel->setText(FormatValue(result.impVol * kPercent, kResultPrecision));
-        volSpinBox->setValue(result.impVol * kPercent);
-        break;
-    case 'g':
-        deltaValueLabel->setText(FormatValue(result.delta, kResultPrecision));
-        gammaValueLabel->setText(FormatValue(result.gamma, kResultPrecision));
-        rhoValueLabel->setText(FormatValue(result.rho, kResultPrecision));
-        thetaValueLabel->setText(FormatValue(result.theta, kResultPrecision));
-        vegaValueLabel->setText(FormatValue(result.vega, kResultPrecision));
-        break;
-    default:
-        break;
-    }
-}
-
-void VelmoraAdmin::DisplayFailure(int errorCode)
-{
-    priceValueLabel->setText(EvaluationFailureText(errorCode));
-    for (QLabel *greek : {deltaValueLabel, gammaValueLabel, rhoValueLabel, thetaValueLabel, vegaValueLabel}) {
-        greek->clear();
-    }
-}
-
 void VelmoraAdmin::QuitButtonClicked()
 {
     std::exit(0);
@@ -523,15 +364,6 @@ void VelmoraAdmin::AddToPortfolioClicked()
     }
 }
 
-void VelmoraAdmin::AppendPortfolioRow(_portfolio_element_t *element)
-{
-    PortfolioElementWidget *row = new PortfolioElementWidget(element);
-    portfolioRowsLayout->addWidget(row, 0);
-    connect(row, SIGNAL(RePlotSignal()), this, SLOT(ReplotCalculatedGreeks()));
-    connect(row, SIGNAL(RemoveWidgetSignal(PortfolioElementWidget*)),
-            this, SLOT(RemoveFromPortfolio(PortfolioElementWidget*)));
-}
-
 void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
 {
     if (!pew || !pew->element) {
@@ -539,23 +371,6 @@ void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
     }
     DetachPortfolioRow(pew);
     ReplotCalculatedGreeks();
-}
-
-// Runs inside the row's own "X" click, so the row cannot be deleted here: it
-// leaves the layout, loses its record and its connections at once and is
-// destroyed when control is back in the event loop. Any signal it still
-// sends until then finds no record and no receiver here.
-void VelmoraAdmin::DetachPortfolioRow(PortfolioElementWidget *pew)
-{
-    _portfolio_element_t *element = pew->element;
-    portfolioRowsLayout->removeWidget(pew);
-    pew->element = nullptr;
-    disconnect(pew, nullptr, this, nullptr);
-    TakeFocusOutOf(pew);
-    pew->hide();
-    pew->deleteLater();
-    portfolio.RemoveElement(element);
-    delete element;
 }
 
 std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_argument_t args)
