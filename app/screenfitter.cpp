@@ -30,6 +30,8 @@ void ScreenFitter::Install(QWidget *window)
     windowLayout->addWidget(scrollArea);
     auto *fitter = new ScreenFitter(window, scrollArea);
     content->installEventFilter(fitter);
+    // A menu bar set on the window later asks the window for a new layout.
+    window->installEventFilter(fitter);
     fitter->Fit();
 }
 
@@ -66,17 +68,19 @@ void ScreenFitter::Fit()
 {
     const QWidget *content = scrollArea->widget();
     const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
-    if (wanted == fittedContent || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    const QWidget *menuBar = window->layout()->menuBar();
+    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    if ((wanted == fittedContent && menuHeight == fittedMenuHeight) ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const bool firstFit = !fittedContent.isValid();
     fittedContent = wanted;
+    fittedMenuHeight = menuHeight;
 
     QSize available = window->screen()->availableGeometry().size();
     // The frame is known once the window manager has framed the window.
     if (window->isVisible())
         available -= window->frameGeometry().size() - window->geometry().size();
-    const QWidget *menuBar = window->layout()->menuBar();
-    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
     available.rheight() -= menuHeight;
     const int scrollBarExtent = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
     const QSize fitted = FittedSize(wanted, available, scrollBarExtent);

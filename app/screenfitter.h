@@ -37,6 +37,7 @@ private:
     QWidget *window;
     QScrollArea *scrollArea;
     QSize fittedContent;
+    int fittedMenuHeight = 0;
 };
 
 #endif

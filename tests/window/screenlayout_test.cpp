@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -71,6 +72,7 @@ private slots:
     void fittedSizeKeepsTheContentOrTheScreen_data();
     void fittedSizeKeepsTheContentOrTheScreen();
     void menuBarStaysAboveTheScrollingContent();
+    void menuBarSetLaterGrowsTheWindow();
     void windowFitsTheScreenWithEveryControlReachable();
     void heightFollowsTheRows();
     void focusAfterARowsXIsHarmless_data();
@@ -178,6 +180,27 @@ void ScreenLayoutTest::menuBarStaysAboveTheScrollingContent()
     QVERIFY(!scrollArea->isAncestorOf(menuBar));
     QVERIFY(scrollArea->isAncestorOf(button));
     QCOMPARE(window.height(), menuBar->sizeHint().height() + scrollArea->widget()->sizeHint().height());
+}
+
+// The File menu joins the window after it was fitted: the window grows by
+// the menu's height instead of scrolling its content behind it.
+void ScreenLayoutTest::menuBarSetLaterGrowsTheWindow()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *content = new QWidget;
+    content->setFixedSize(300, 200);
+    layout->addWidget(content);
+    ScreenFitter::Install(&window);
+    auto *scrollArea = window.findChild<QScrollArea *>();
+    auto *menuBar = new QMenuBar(&window);
+    menuBar->addMenu("File");
+    window.layout()->setMenuBar(menuBar);
+    window.show();
+    Settle();
+    QCOMPARE(window.height(), menuBar->sizeHint().height() + scrollArea->widget()->sizeHint().height());
+    QVERIFY(!scrollArea->verticalScrollBar()->isVisible());
+    QVERIFY(!scrollArea->horizontalScrollBar()->isVisible());
 }
 
 // The offscreen screen (800 x 600) is smaller than the window's content:
