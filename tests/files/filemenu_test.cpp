@@ -176,8 +176,8 @@ void FileMenuTest::savedPortfolioOpensWithTheSameRowsAndCurves()
     CompareSamplesExactly(SamplesIn(w.window, 0), first);
     CompareSamplesExactly(SamplesIn(w.window, 1), second);
     QVERIFY(!w.window.isWindowModified());
-    // The rows show what they showed: 61 days for the 60.5 of the record.
-    QCOMPARE(static_cast<QSpinBox *>(w.driver.RowControl(1, WindowDriver::kTimeColumn))->value(), 61);
+    // The rows show what they showed: the 60.5 days of the record.
+    QCOMPARE(qobject_cast<QDoubleSpinBox *>(w.driver.RowControl(1, WindowDriver::kTimeColumn))->value(), 60.5);
     QCOMPARE(static_cast<QSpinBox *>(w.driver.RowControl(1, WindowDriver::kQuantityColumn))->value(), -3);
 }
 
