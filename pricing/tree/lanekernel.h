@@ -1,5 +1,5 @@
-#ifndef VELMORA_PRICING_LANEKERNEL_H
-#define VELMORA_PRICING_LANEKERNEL_H
+#ifndef VELMORA_PRICING_TREE_LANEKERNEL_H
+#define VELMORA_PRICING_TREE_LANEKERNEL_H
 
 // Internal to the engine: the backward induction of up to eight American
 // trees side by side, one per vector lane. A control-variate evaluation
