@@ -18,6 +18,7 @@ build=${VELMORA_BUILD_DIR:-$top/build}
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev qt5-style-plugins
+  libhwy-dev
   libgtest-dev libbenchmark-dev libquantlib0-dev
 )
 

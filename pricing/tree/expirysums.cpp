@@ -140,14 +140,10 @@ __attribute__((always_inline)) inline double Total(const double *weights, int te
 
 } // namespace
 
-namespace {
-
-// Cloned for the wider vector units and chosen at run time; clang takes the
-// clones only on a function that every caller sees with them, so callers
-// reach it through SumOverExpiry below.
-__attribute__((target_clones("avx512f", "avx2", "fma", "default")))
-bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double discount, int count,
-                         double *weights, double *values)
+// Plain code: a European tree costs O(steps) here against the O(steps^2) of
+// an American one, too little to be worth vector code of its own.
+bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, int count, double *weights,
+                   double *values)
 {
     if (!(p >= kMinSumProbability && p <= 1.0 - kMinSumProbability) || !std::isfinite(discount))
         return false;
@@ -172,12 +168,4 @@ bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double disc
         values[a] = (from <= to ? Dot(weights + from, payoffs + a + from, to - from + 1) : 0.0) * scale;
     }
     return true;
-}
-
-} // namespace
-
-bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, int count, double *weights,
-                   double *values)
-{
-    return SumOverExpiryCloned(payoffs, steps, p, discount, count, weights, values);
 }

@@ -1,9 +1,21 @@
 #include "lanekernel.h"
 #include "treekernel.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
+#include <cstdint>
+
+// Written once over Highway's vectors and compiled for every instruction
+// set it targets: hwy/foreach_target.h includes this file once per target.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "lanekernel.cpp"
+#include <hwy/foreach_target.h>  // must come before highway.h
+
+#include <hwy/highway.h>
+
+#include "vectorops-inl.h"
+
+#ifndef VELMORA_PRICING_TREE_LANEKERNEL_ONCE
+#define VELMORA_PRICING_TREE_LANEKERNEL_ONCE
 
 namespace {
 
@@ -30,21 +42,93 @@ unsigned JoinedLanes(const TreeLanes &lanes, int level)
     return joined;
 }
 
-// The operations of the single-tree kernel's AVX-512 form, per node.
-template <bool kWatch>
-__attribute__((target("avx512f"), always_inline)) inline __m512d FormNode(__m512d upper, __m512d lower,
-                                                                          const double *exerciseRow, __m512d up,
-                                                                          __m512d down, __mmask8 watch,
-                                                                          __mmask8 &bound)
+} // namespace
+
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace velmora {
+namespace HWY_NAMESPACE {
+
+// A row holds node k of every lane: kTreeLanes doubles, as many vectors as
+// that takes on this target (one where a vector holds eight doubles).
+constexpr std::size_t kVectorLanes = hn::MaxLanes(NodeTag());
+constexpr int kParts = kTreeLanes / static_cast<int>(kVectorLanes);
+static_assert(kParts >= 1 && kParts * kVectorLanes == kTreeLanes, "a row is a whole number of vectors");
+
+struct Row {
+    NodeVector part[kParts];
+};
+struct RowMask {
+    NodeMask part[kParts];
+};
+
+HWY_INLINE Row LoadRow(const double *from)
 {
-    // The zero-masked form: the plain one starts from an undefined vector,
-    // which the compiler reports as possibly uninitialised.
-    constexpr __mmask8 kEveryLane = 0xFF;
-    const __m512d continuation = _mm512_fmadd_pd(up, upper, _mm512_mul_pd(down, lower));
-    const __m512d exercise = _mm512_loadu_pd(exerciseRow);
-    if (kWatch)
-        bound |= _mm512_mask_cmp_pd_mask(watch, exercise, continuation, _CMP_GT_OQ);
-    return _mm512_maskz_max_pd(kEveryLane, exercise, continuation);
+    const NodeTag d;
+    Row row;
+    for (int r = 0; r < kParts; ++r)
+        row.part[r] = hn::LoadU(d, from + r * kVectorLanes);
+    return row;
+}
+
+HWY_INLINE void StoreRow(const Row &row, double *to)
+{
+    const NodeTag d;
+    for (int r = 0; r < kParts; ++r)
+        hn::StoreU(row.part[r], d, to + r * kVectorLanes);
+}
+
+HWY_INLINE Row ZeroRow()
+{
+    Row row;
+    for (int r = 0; r < kParts; ++r)
+        row.part[r] = hn::Zero(NodeTag());
+    return row;
+}
+
+// Lane t of the row is set where bit t is.
+HWY_INLINE RowMask MaskOfLanes(unsigned bits)
+{
+    const NodeTag d;
+    RowMask mask;
+    for (int r = 0; r < kParts; ++r) {
+        const std::uint8_t partBits[8] = {
+            static_cast<std::uint8_t>((bits >> (r * kVectorLanes)) & ((1u << kVectorLanes) - 1u))};
+        mask.part[r] = hn::LoadMaskBits(d, partBits);
+    }
+    return mask;
+}
+
+HWY_INLINE unsigned LanesOf(const RowMask &mask)
+{
+    const NodeTag d;
+    unsigned bits = 0;
+    for (int r = 0; r < kParts; ++r) {
+        std::uint8_t partBits[8] = {};
+        hn::StoreMaskBits(d, mask.part[r], partBits);
+        bits |= static_cast<unsigned>(partBits[0]) << (r * kVectorLanes);
+    }
+    return bits;
+}
+
+// The operations of the single-tree kernel, per node of every lane:
+// continuation, then the exercise value where that is larger; lanes in
+// `watch` where exercise is strictly larger join `bound`.
+template <bool kWatch>
+HWY_INLINE Row FormNode(const Row &upper, const Row &lower, const double *exerciseRow, const Row &up,
+                        const Row &down, const RowMask &watch, RowMask &bound)
+{
+    const NodeTag d;
+    Row value;
+    for (int r = 0; r < kParts; ++r) {
+        const NodeVector continuation = Continuation(up.part[r], upper.part[r], down.part[r], lower.part[r]);
+        const NodeVector exercise = hn::LoadU(d, exerciseRow + r * kVectorLanes);
+        if (kWatch)
+            bound.part[r] = hn::Or(bound.part[r], hn::And(watch.part[r], hn::Gt(exercise, continuation)));
+        value.part[r] = Larger(exercise, continuation);
+    }
+    return value;
 }
 
 // M levels, from `level` down, in one pass over the nodes. At step k level
@@ -59,43 +143,41 @@ class CLanePass {
 public:
     // The arrays are copied out of `lanes`: a vector store may alias
     // anything, and the fields would be read again after every one.
-    __attribute__((target("avx512f"), always_inline)) CLanePass(const TreeLanes &lanes, int level, __m512d up,
-                                                                __m512d down, __mmask8 &bound)
+    HWY_INLINE CLanePass(const TreeLanes &lanes, int level, const Row &up, const Row &down, RowMask &bound)
         : values(lanes.values), scratch(lanes.scratch), exerciseAtZero(ExerciseRow(lanes, 0)), level(level), up(up),
-          down(down), bound(bound)
+          down(down), bound(bound), every(MaskOfLanes(kAllLanes)), none(MaskOfLanes(0))
     {
     }
 
-    __attribute__((target("avx512f"), always_inline)) void Run(int first, int last)
+    HWY_INLINE void Run(int first, int last)
     {
         const int start = first - (M - 1);
         for (int m = 0; m < M; ++m)
-            formed[m] = _mm512_setzero_pd();
-        above = _mm512_load_pd(values + (start + M - 1) * kTreeLanes);
+            formed[m] = ZeroRow();
+        above = LoadRow(values + (start + M - 1) * kTreeLanes);
         int k = start;
         for (int filled = 0; k < first; ++k, ++filled)
             Step(k, filled);
         for (; k <= last; ++k) {
             Step(k, M - 1);
-            _mm512_store_pd(values + k * kTreeLanes, formed[M - 1]);
+            StoreRow(formed[M - 1], values + k * kTreeLanes);
         }
     }
 
 private:
     // Levels up to `watched` form nodes at or above `first` at this step.
-    __attribute__((target("avx512f"), always_inline)) void Step(int k, int watched)
+    HWY_INLINE void Step(int k, int watched)
     {
-        __m512d upper = above;
-        __m512d lower = _mm512_load_pd(values + (k + M) * kTreeLanes);
+        Row upper = above;
+        Row lower = LoadRow(values + (k + M) * kTreeLanes);
         above = lower;
 #pragma GCC unroll 4
         for (int m = 0; m < M; ++m) {
             const int node = k + M - 1 - m;
-            const __mmask8 watch = m <= watched ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>(0);
-            const __m512d value = FormNode<kWatch>(upper, lower, exerciseAtZero + (level - m - 2 * node) * kTreeLanes,
-                                                   up, down, watch, bound);
+            const Row value = FormNode<kWatch>(upper, lower, exerciseAtZero + (level - m - 2 * node) * kTreeLanes, up,
+                                               down, m <= watched ? every : none, bound);
             if (kStoreUpper && m == 0)
-                _mm512_store_pd(scratch + node * kTreeLanes, value);
+                StoreRow(value, scratch + node * kTreeLanes);
             upper = formed[m];
             lower = value;
             formed[m] = value;
@@ -106,16 +188,17 @@ private:
     double *const scratch;
     const double *const exerciseAtZero;
     const int level;
-    const __m512d up;
-    const __m512d down;
-    __mmask8 &bound;
-    __m512d formed[M];
-    __m512d above;
+    const Row up;
+    const Row down;
+    RowMask &bound;
+    const RowMask every;
+    const RowMask none;
+    Row formed[M];
+    Row above;
 };
 
 template <bool kWatch>
-__attribute__((target("avx512f"), always_inline)) inline void PassAvx512(const TreeLanes &lanes, int level, int levels,
-                                                                         __m512d up, __m512d down, __mmask8 &bound)
+HWY_INLINE void Pass(const TreeLanes &lanes, int level, int levels, const Row &up, const Row &down, RowMask &bound)
 {
     const int first = lanes.firstLive;
     const int last = lanes.lastLive;
@@ -139,18 +222,20 @@ __attribute__((target("avx512f"), always_inline)) inline void PassAvx512(const T
 
 // Whether every tree lane holds its positive exercise value at node k of
 // `level`, as stored in `array`.
-__attribute__((target("avx512f"))) bool RowHeld(const TreeLanes &lanes, const double *array, int level, int k)
+bool RowHeld(const TreeLanes &lanes, const double *array, int level, int k)
 {
-    const __m512d exercise = _mm512_loadu_pd(ExerciseRow(lanes, level - 2 * k));
-    const __mmask8 positive = _mm512_cmp_pd_mask(exercise, _mm512_setzero_pd(), _CMP_GT_OQ);
-    const __mmask8 held =
-        _mm512_mask_cmp_pd_mask(positive, _mm512_load_pd(array + k * kTreeLanes), exercise, _CMP_EQ_OQ);
-    return (held & lanes.treeLanes) == lanes.treeLanes;
+    const NodeTag d;
+    const Row exercise = LoadRow(ExerciseRow(lanes, level - 2 * k));
+    const Row stored = LoadRow(array + k * kTreeLanes);
+    RowMask held;
+    for (int r = 0; r < kParts; ++r)
+        held.part[r] = hn::And(hn::Gt(exercise.part[r], hn::Zero(d)), hn::Eq(stored.part[r], exercise.part[r]));
+    return (LanesOf(held) & lanes.treeLanes) == lanes.treeLanes;
 }
 
 // The run of nodes at their exercise value from `edge`, the run's first node
 // so far, up over the formed nodes of `level` in `array`.
-__attribute__((target("avx512f"))) int ExtendRun(const TreeLanes &lanes, const double *array, int level, int edge)
+int ExtendRun(const TreeLanes &lanes, const double *array, int level, int edge)
 {
     while (edge - 1 >= lanes.firstLive && RowHeld(lanes, array, level, edge - 1))
         --edge;
@@ -158,15 +243,15 @@ __attribute__((target("avx512f"))) int ExtendRun(const TreeLanes &lanes, const d
 }
 
 // Nodes `from` to `to` of `level` get their exercise values.
-__attribute__((target("avx512f"))) void WriteExercise(const TreeLanes &lanes, int level, int from, int to)
+void WriteExercise(const TreeLanes &lanes, int level, int from, int to)
 {
     for (int k = from; k <= std::min(to, level); ++k)
-        _mm512_store_pd(lanes.values + k * kTreeLanes, _mm512_loadu_pd(ExerciseRow(lanes, level - 2 * k)));
+        StoreRow(LoadRow(ExerciseRow(lanes, level - 2 * k)), lanes.values + k * kTreeLanes);
 }
 
 // The level in memory, `level`, is the first that every lane has formed:
 // its run of exercise values starts the watch.
-__attribute__((target("avx512f"))) void StartExerciseEnd(TreeLanes &lanes, int level)
+void StartLaneExerciseEnd(TreeLanes &lanes, int level)
 {
     lanes.exerciseEndStarted = true;
     lanes.skippedEdge = level + 1;
@@ -180,8 +265,7 @@ __attribute__((target("avx512f"))) void StartExerciseEnd(TreeLanes &lanes, int l
 // level; the second level's run of exercise values reaches at least as far
 // as the first's, so the same node serves both.
 template <bool kWatch>
-__attribute__((target("avx512f"))) void PassLeavingOutAvx512(TreeLanes &lanes, int level, int levels, __m512d up,
-                                                             __m512d down, __mmask8 &bound)
+void PassLeavingOut(TreeLanes &lanes, int level, int levels, const Row &up, const Row &down, RowMask &bound)
 {
     const int last = level - levels + 1;
     const int certainFrom = CertainExerciseFrom(lanes.exercisedEdge);
@@ -206,59 +290,86 @@ __attribute__((target("avx512f"))) void PassLeavingOutAvx512(TreeLanes &lanes, i
 }
 
 // A level that some lanes have not joined yet: those keep their nodes.
-__attribute__((target("avx512f"))) void JoiningLevelAvx512(const TreeLanes &lanes, int level, __mmask8 joined,
-                                                           __m512d up, __m512d down, __mmask8 &bound)
+void JoiningLevel(const TreeLanes &lanes, int level, unsigned joined, const Row &up, const Row &down,
+                  RowMask &bound)
 {
+    const RowMask joinedMask = MaskOfLanes(joined);
     for (int k = lanes.firstLive; k <= lanes.lastLive; ++k) {
         double *node = lanes.values + k * kTreeLanes;
-        const __m512d upper = _mm512_load_pd(node);
-        const __m512d lower = _mm512_load_pd(node + kTreeLanes);
-        const __m512d value = FormNode<true>(upper, lower, ExerciseRow(lanes, level - 2 * k), up, down, joined, bound);
-        _mm512_store_pd(node, _mm512_mask_mov_pd(upper, joined, value));
+        const Row upper = LoadRow(node);
+        const Row lower = LoadRow(node + kTreeLanes);
+        const Row value = FormNode<true>(upper, lower, ExerciseRow(lanes, level - 2 * k), up, down, joinedMask, bound);
+        Row kept;
+        for (int r = 0; r < kParts; ++r)
+            kept.part[r] = hn::IfThenElse(joinedMask.part[r], value.part[r], upper.part[r]);
+        StoreRow(kept, node);
     }
 }
 
-} // namespace
-
-__attribute__((target("avx512f"))) void RollBackLanesAvx512(TreeLanes &lanes, int fromLevel, int toLevel)
+void RollBackLanesVector(TreeLanes &lanes, int fromLevel, int toLevel)
 {
-    const __m512d up = _mm512_loadu_pd(lanes.up);
-    const __m512d down = _mm512_loadu_pd(lanes.down);
-    __mmask8 bound = static_cast<__mmask8>(lanes.boundLanes);
+    const Row up = LoadRow(lanes.up);
+    const Row down = LoadRow(lanes.down);
+    RowMask bound = MaskOfLanes(lanes.boundLanes);
     int level = fromLevel;
     for (; level >= toLevel; --level) {
         const unsigned joined = JoinedLanes(lanes, level);
         if (joined == kAllLanes)
             break;
         NarrowLiveRange(lanes.firstLive, lanes.lastLive, level, 1);
-        JoiningLevelAvx512(lanes, level, static_cast<__mmask8>(joined), up, down, bound);
+        JoiningLevel(lanes, level, joined, up, down, bound);
     }
     if (lanes.leaveOutExercise && !lanes.exerciseEndStarted && level >= toLevel)
-        StartExerciseEnd(lanes, level + 1);
+        StartLaneExerciseEnd(lanes, level + 1);
     while (level >= toLevel) {
+        const bool everyLaneBound = LanesOf(bound) == kAllLanes;
         if (lanes.exerciseEndStarted) {
             const int levels = std::min(kLevelsLeavingOut, level - toLevel + 1);
-            if (bound == kAllLanes)
-                PassLeavingOutAvx512<false>(lanes, level, levels, up, down, bound);
+            if (everyLaneBound)
+                PassLeavingOut<false>(lanes, level, levels, up, down, bound);
             else
-                PassLeavingOutAvx512<true>(lanes, level, levels, up, down, bound);
+                PassLeavingOut<true>(lanes, level, levels, up, down, bound);
             level -= levels;
             continue;
         }
         const int levels = std::min(kLevelsPerPass, level - toLevel + 1);
         NarrowLiveRange(lanes.firstLive, lanes.lastLive, level - levels + 1, levels);
-        if (bound == kAllLanes)
-            PassAvx512<false>(lanes, level, levels, up, down, bound);
+        if (everyLaneBound)
+            Pass<false>(lanes, level, levels, up, down, bound);
         else
-            PassAvx512<true>(lanes, level, levels, up, down, bound);
+            Pass<true>(lanes, level, levels, up, down, bound);
         level -= levels;
     }
-    lanes.boundLanes = bound;
+    lanes.boundLanes = LanesOf(bound);
     if (lanes.exerciseEndStarted)
         WriteExercise(lanes, toLevel, lanes.skippedEdge, toLevel);
 }
 
+// Eight lanes pay only where one vector holds them all: with narrower
+// vectors, a row costs as many instructions as the trees one at a time,
+// which leave out certain exercise on their own.
+bool LanesPayVector()
+{
+    return kVectorLanes >= static_cast<std::size_t>(kTreeLanes);
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace velmora
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace velmora {
+HWY_EXPORT(RollBackLanesVector);
+HWY_EXPORT(LanesPayVector);
+} // namespace velmora
+
+void RollBackLanes(TreeLanes &lanes, int fromLevel, int toLevel)
+{
+    HWY_DYNAMIC_DISPATCH(velmora::RollBackLanesVector)(lanes, fromLevel, toLevel);
+}
+
 bool LanesAvailable()
 {
-    return ProcessorHasAvx512();
+    return HWY_DYNAMIC_DISPATCH(velmora::LanesPayVector)();
 }
+#endif

@@ -8,9 +8,9 @@
 // each level's last nodes and spends a lane shift on every vector; in the
 // lanes of one vector, eight trees give every instruction eight useful
 // nodes, and several levels are formed in registers before one is stored.
-// Every node is formed with the operations of the single-tree kernel's
-// AVX-512 form (treekernel.h) in the same order, so a tree comes out bit for
-// bit the same either way.
+// Every node is formed with the operations of the single-tree kernel
+// (treekernel.h, both from vectorops-inl.h) in the same order, on the same
+// instruction set, so a tree comes out bit for bit the same either way.
 //
 // Node k of lane t is values[k * kTreeLanes + t]; each level L from
 // `fromLevel` down to `toLevel` replaces nodes 0 to L in place by
@@ -63,10 +63,11 @@ struct TreeLanes {
     int skippedEdge = 0;
 };
 
-// Trees side by side need AVX-512: with narrower vectors, eight lanes cost
-// as much as the trees one at a time, which leave out certain exercise on
-// their own. The kernel may only be called where this holds.
+// Whether trees side by side pay on the instruction set chosen for the
+// process: where one vector holds all eight lanes (AVX-512). The kernel
+// forms them correctly on any, more slowly than trees alone on narrower
+// vectors.
 bool LanesAvailable();
-void RollBackLanesAvx512(TreeLanes &lanes, int fromLevel, int toLevel);
+void RollBackLanes(TreeLanes &lanes, int fromLevel, int toLevel);
 
 #endif

@@ -127,9 +127,9 @@ void FillExercise(const TreeKey &key, const double *powers, int top, double *exe
     const double sign = Sign(key);
     const int nonNegative = top / 2 + 1;  // j = top down to top % 2
     for (int i = 0; i < nonNegative; ++i)
-        ExerciseAbove(sign, key.underlying, key.strike, powers[top - 2 * i], exercise[i]);
+        exercise[i] = ExerciseAbove(sign, key.underlying, key.strike, powers[top - 2 * i]);
     for (int i = nonNegative; i <= top; ++i)
-        ExerciseBelow(sign, key.underlying, key.strike, powers[2 * i - top], exercise[i]);
+        exercise[i] = ExerciseBelow(sign, key.underlying, key.strike, powers[2 * i - top]);
 }
 
 void FindLiveRange(const TreeGeometry &geometry, const double *values, int stride, int expiryLevel, int &first,

@@ -74,20 +74,14 @@ bool ExpiryOverflows(double s, const double *powers, int expiryLevel);
 
 // sign*(S*u^j - X) from power = u^j, or for a negative j from
 // power = u^-j as 1/u^-j. Every table of exercise values comes from these
-// two expressions, for one tree or for trees side by side (whose vectors
-// are passed by reference: by value they would change the calling
-// convention between the versions of a function).
-template <typename Number>
-inline void ExerciseAbove(const Number &sign, const Number &s, const Number &strike, const Number &power,
-                          Number &exercise)
+// two expressions, for one tree or for trees side by side.
+inline double ExerciseAbove(double sign, double s, double strike, double power)
 {
-    exercise = sign * (s * power - strike);
+    return sign * (s * power - strike);
 }
-template <typename Number>
-inline void ExerciseBelow(const Number &sign, const Number &s, const Number &strike, const Number &power,
-                          Number &exercise)
+inline double ExerciseBelow(double sign, double s, double strike, double power)
 {
-    exercise = sign * (s * (1.0 / power) - strike);
+    return sign * (s * (1.0 / power) - strike);
 }
 
 // The exercise values of the nodes j = top, top - 2, ..., -top of one level

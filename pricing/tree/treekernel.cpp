@@ -1,20 +1,23 @@
 #include "treekernel.h"
-
-#include <immintrin.h>
+#include "vectordispatch.h"
 
 #include <algorithm>
 
+// Written once over Highway's vectors and compiled for every instruction
+// set it targets: hwy/foreach_target.h includes this file once per target.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "treekernel.cpp"
+#include <hwy/foreach_target.h>  // must come before highway.h
+
+#include <hwy/highway.h>
+
+#include "vectorops-inl.h"
+
+// The bookkeeping around the vectors, compiled once.
+#ifndef VELMORA_PRICING_TREE_TREEKERNEL_ONCE
+#define VELMORA_PRICING_TREE_TREEKERNEL_ONCE
+
 namespace {
-
-constexpr int kAvx512Doubles = 8;
-
-// The larger of the exercise and the continuation value; a not-a-number
-// continuation stays, as it does when exercise only replaces a value it
-// reaches or exceeds. This is the vector max instruction's own rule.
-inline double Larger(double exercise, double continuation)
-{
-    return exercise > continuation ? exercise : continuation;
-}
 
 inline const double *ExerciseOfLevel(const TreeRollBack &tree, int level)
 {
@@ -123,121 +126,91 @@ void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end)
     tree.exercisedEdge[2] = EmptyRun(end, level + 2);
 }
 
-// Plain loops that the compiler vectorises for whatever the processor has;
-// in place, k rising, so values[k + 1] still belongs to the level above when
-// values[k] is formed. The file is built without contracting a*b + c*d into
-// a fused multiply-add, so that the vectorised loop and its scalar remainder
-// round every node the same way, which certain exercise relies on.
-__attribute__((target_clones("avx2", "fma", "default")))
-void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel)
-{
-    double *__restrict values = tree.values;
-    const double up = tree.up;
-    const double down = tree.down;
-    for (int level = fromLevel; level >= toLevel; --level) {
-        BeginLevel(tree, level);
-        const int first = tree.firstLive;
-        const int last = tree.lastLive;
-        if (tree.exercise[0] == nullptr) {
-            for (int k = first; k <= last; ++k)
-                values[k] = up * values[k] + down * values[k + 1];
-            continue;
-        }
-        const double *__restrict exercise = ExerciseOfLevel(tree, level);
-        if (tree.exerciseBound) {
-            for (int k = first; k <= last; ++k)
-                values[k] = Larger(exercise[k], up * values[k] + down * values[k + 1]);
-        } else {
-            int bound = 0;
-            for (int k = first; k <= last; ++k) {
-                const double continuation = up * values[k] + down * values[k + 1];
-                bound |= exercise[k] > continuation;
-                values[k] = Larger(exercise[k], continuation);
-            }
-            tree.exerciseBound = bound != 0;
-        }
-        FinishExerciseEnd(tree, level);
-    }
-    WriteSkippedNodes(tree, toLevel);
-}
 
-namespace {
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace velmora {
+namespace HWY_NAMESPACE {
 
 // The lanes of the vector at node k that belong to [first, last].
-inline __mmask8 LanesInRange(int k, int first, int last)
+HWY_INLINE NodeMask LanesInRange(NodeTag d, int k, int first, int last)
 {
-    const int below = std::max(first - k, 0);
-    const int above = std::max(k + kAvx512Doubles - 1 - last, 0);
-    return static_cast<__mmask8>((0xFFu << below) & (0xFFu >> above));
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const int below = std::min(std::max(first - k, 0), lanes);
+    const int upTo = std::min(std::max(last - k + 1, 0), lanes);
+    return hn::AndNot(hn::FirstN(d, static_cast<std::size_t>(below)), hn::FirstN(d, static_cast<std::size_t>(upTo)));
 }
 
-// The live nodes of one level on 512-bit vectors. Each vector of eight nodes
-// is loaded once: its right neighbours come from the next vector by a lane
-// shift instead of a second, misaligned load. The vectors start on a
-// multiple of eight below the range (those nodes come out 0 as they were,
-// or are left-out nodes that get their value afterwards) and the last runs
-// past it, possibly into the padding; lanes past the range are never read
-// as nodes of this level. Returns whether exercise was worth strictly more
-// than holding at a node of the range, when asked to watch for that.
+// The live nodes of one level, a vector at a time, in place, k rising: the
+// vector at k is formed from the nodes at k and k + 1 of the level above,
+// both loaded before the store over the first, and the next vector's loads
+// lie past what was stored. The vectors start on a multiple of the vector
+// width below the range (those nodes come out 0 as they were, or are
+// left-out nodes that get their value afterwards) and the last runs past it,
+// possibly into the padding; lanes past the range are never read as nodes
+// of this level. There is no scalar remainder: every node is formed by the
+// same vector operations, which certain exercise relies on. Returns whether
+// exercise was worth strictly more than holding at a node of the range,
+// when asked to watch for that.
 template <bool kAmerican, bool kWatch>
-__attribute__((target("avx512f"))) inline bool RollBackLevelAvx512(double *values, const double *exercise, int first,
-                                                                    int last, __m512d up, __m512d down)
+HWY_INLINE bool RollBackLevel(double *HWY_RESTRICT values, const double *HWY_RESTRICT exercise, int first, int last,
+                              NodeVector up, NodeVector down)
 {
-    // The zero-masked forms: the plain ones start from an undefined vector,
-    // which the compiler reports as possibly uninitialised.
-    constexpr __mmask8 kAllLanes = 0xFF;
-    const int start = first / kAvx512Doubles * kAvx512Doubles;
-    __mmask8 bound = 0;
-    __m512d current = _mm512_loadu_pd(values + start);
-    for (int k = start; k <= last; k += kAvx512Doubles) {
-        const __m512d next = _mm512_loadu_pd(values + k + kAvx512Doubles);
-        const __m512d right = _mm512_castsi512_pd(
-            _mm512_maskz_alignr_epi64(kAllLanes, _mm512_castpd_si512(next), _mm512_castpd_si512(current), 1));
-        __m512d value = _mm512_fmadd_pd(up, current, _mm512_mul_pd(down, right));
+    const NodeTag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const int start = first / lanes * lanes;
+    NodeMask bound = hn::FirstN(d, 0);
+    for (int k = start; k <= last; k += lanes) {
+        const NodeVector upper = hn::LoadU(d, values + k);
+        const NodeVector lower = hn::LoadU(d, values + k + 1);
+        NodeVector value = Continuation(up, upper, down, lower);
         if (kAmerican) {
-            const __m512d exercise8 = _mm512_loadu_pd(exercise + k);
+            const NodeVector exerciseValue = hn::LoadU(d, exercise + k);
             if (kWatch)
-                bound |= _mm512_mask_cmp_pd_mask(LanesInRange(k, first, last), exercise8, value, _CMP_GT_OQ);
-            value = _mm512_maskz_max_pd(kAllLanes, exercise8, value);
+                bound = hn::Or(bound, hn::And(LanesInRange(d, k, first, last), hn::Gt(exerciseValue, value)));
+            value = Larger(exerciseValue, value);
         }
-        _mm512_storeu_pd(values + k, value);
-        current = next;
+        hn::StoreU(value, d, values + k);
     }
-    return bound != 0;
+    return kWatch && !hn::AllFalse(d, bound);
 }
 
-} // namespace
-
-__attribute__((target("avx512f"))) void RollBackLevelsAvx512(TreeRollBack &tree, int fromLevel, int toLevel)
+void RollBackLevelsVector(TreeRollBack &tree, int fromLevel, int toLevel)
 {
-    const __m512d up = _mm512_set1_pd(tree.up);
-    const __m512d down = _mm512_set1_pd(tree.down);
+    const NodeTag d;
+    const NodeVector up = hn::Set(d, tree.up);
+    const NodeVector down = hn::Set(d, tree.down);
     for (int level = fromLevel; level >= toLevel; --level) {
         BeginLevel(tree, level);
         double *values = tree.values;
         const int first = tree.firstLive;
         const int last = tree.lastLive;
         if (tree.exercise[0] == nullptr) {
-            RollBackLevelAvx512<false, false>(values, nullptr, first, last, up, down);
+            RollBackLevel<false, false>(values, nullptr, first, last, up, down);
             continue;
         }
         const double *exercise = ExerciseOfLevel(tree, level);
         if (tree.exerciseBound)
-            RollBackLevelAvx512<true, false>(values, exercise, first, last, up, down);
+            RollBackLevel<true, false>(values, exercise, first, last, up, down);
         else
-            tree.exerciseBound = RollBackLevelAvx512<true, true>(values, exercise, first, last, up, down);
+            tree.exerciseBound = RollBackLevel<true, true>(values, exercise, first, last, up, down);
         FinishExerciseEnd(tree, level);
     }
     WriteSkippedNodes(tree, toLevel);
 }
 
-bool ProcessorHasAvx512()
-{
-    return __builtin_cpu_supports("avx512f");
-}
+} // namespace HWY_NAMESPACE
+} // namespace velmora
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace velmora {
+HWY_EXPORT(RollBackLevelsVector);
+} // namespace velmora
 
 void RollBackLevels(TreeRollBack &tree, int fromLevel, int toLevel)
 {
-    static const auto version = ProcessorHasAvx512() ? RollBackLevelsAvx512 : RollBackLevelsPortable;
-    version(tree, fromLevel, toLevel);
+    HWY_DYNAMIC_DISPATCH(velmora::RollBackLevelsVector)(tree, fromLevel, toLevel);
 }
+#endif

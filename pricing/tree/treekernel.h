@@ -27,8 +27,8 @@
 // written into the array only where they are read: the one node next to
 // the formed ones, and every node of `toLevel` when the call returns.
 //
-// Every array must hold kTreePadding doubles beyond its last node: the wide
-// versions read and write whole vectors past the end of a level.
+// Every array must hold kTreePadding doubles beyond its last node: the
+// kernel reads and writes whole vectors past the end of a level.
 constexpr int kTreePadding = 16;
 
 // Which end of an American tree's levels is in the money: a put's low
@@ -88,13 +88,8 @@ inline void PushExercisedEdge(int (&exercisedEdge)[3], int edge)
 // low prices or a call's high prices).
 void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end);
 
-// The dispatcher picks the widest version the processor supports, once.
+// Forms the levels on the instruction set chosen for the process (see
+// vectordispatch.h).
 void RollBackLevels(TreeRollBack &tree, int fromLevel, int toLevel);
-
-// The versions themselves, visible so that a test can hold them against
-// each other on a machine that has them.
-void RollBackLevelsPortable(TreeRollBack &tree, int fromLevel, int toLevel);
-void RollBackLevelsAvx512(TreeRollBack &tree, int fromLevel, int toLevel);
-bool ProcessorHasAvx512();
 
 #endif

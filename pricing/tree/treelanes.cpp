@@ -33,69 +33,35 @@ struct ExerciseLanes {
     int expiryLevel[kTreeLanes];  // -1 for a lane without a tree
 };
 
-// The lanes of one node as one vector of the compiler's.
-using LaneVector = double __attribute__((vector_size(kTreeLanes * sizeof(double))));
-using LaneIndex = long long __attribute__((vector_size(kTreeLanes * sizeof(long long))));
-
-template <typename Vector, typename Element>
-inline void LoadLanes(const Element *from, Vector &lanes)
-{
-    std::memcpy(&lanes, from, sizeof lanes);
-}
-
 // Row j of the table (j from -topLevel - kLanePadding to topLevel +
 // kLanePadding) holds every lane's exercise value at the price S*u^j, or 0
 // beyond the lane's own expiry level; `powers` holds u^j of lane t at
 // powers[j * kTreeLanes + t] (entries past a lane's expiry level are never
 // used). Row k of `values`, up to topLevel + 1, holds node k of each lane's
-// expiry level, or 0 past its last node. Each row is one vector of lanes,
-// its divisions included.
-__attribute__((target("avx512f"))) void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel,
-                                                        double *rowOfZero, double *values)
+// expiry level, or 0 past its last node. The same expressions as a tree
+// alone fills its tables with, lane by lane.
+void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
 {
-    LaneVector sign;
-    LaneVector s;
-    LaneVector strike;
-    LaneIndex expiry;
-    LoadLanes(lanes.sign, sign);
-    LoadLanes(lanes.underlying, s);
-    LoadLanes(lanes.strike, strike);
-    long long expiryLevels[kTreeLanes];
-    std::copy(lanes.expiryLevel, lanes.expiryLevel + kTreeLanes, expiryLevels);
-    LoadLanes(expiryLevels, expiry);
-    const LaneVector zero = {};
-    LaneVector power;
-    LaneVector exercise;
     for (int j = 0; j <= topLevel; ++j) {
-        LoadLanes(powers + j * kTreeLanes, power);
-        ExerciseAbove(sign, s, strike, power, exercise);
-        const LaneVector row = j <= expiry ? exercise : zero;
-        std::memcpy(rowOfZero + j * kTreeLanes, &row, sizeof row);
-    }
-    for (int j = 1; j <= topLevel; ++j) {
-        LoadLanes(powers + j * kTreeLanes, power);
-        ExerciseBelow(sign, s, strike, power, exercise);
-        const LaneVector row = j <= expiry ? exercise : zero;
-        std::memcpy(rowOfZero - j * kTreeLanes, &row, sizeof row);
-    }
-    for (int j = topLevel + 1; j <= topLevel + kLanePadding; ++j) {
-        std::memcpy(rowOfZero + j * kTreeLanes, &zero, sizeof zero);
-        std::memcpy(rowOfZero - j * kTreeLanes, &zero, sizeof zero);
-    }
-
-    // Node k of a lane's expiry level lies at j = expiryLevel - 2k: the
-    // lanes of one expiry level at a time.
-    for (int k = 0; k <= topLevel + 1; ++k)
-        std::memcpy(values + k * kTreeLanes, &zero, sizeof zero);
-    for (int level = topLevel - kMaxLevelsApart; level <= topLevel; ++level) {
-        for (int k = 0; k <= level; ++k) {
-            LoadLanes(rowOfZero + (level - 2 * k) * kTreeLanes, exercise);
-            LaneVector node;
-            LoadLanes(values + k * kTreeLanes, node);
-            const LaneVector payoff = exercise > zero ? exercise : zero;
-            node = level == expiry ? payoff : node;
-            std::memcpy(values + k * kTreeLanes, &node, sizeof node);
+        for (int t = 0; t < kTreeLanes; ++t) {
+            const bool inTree = j <= lanes.expiryLevel[t];
+            const double power = inTree ? powers[j * kTreeLanes + t] : 1.0;
+            rowOfZero[j * kTreeLanes + t] =
+                inTree ? ExerciseAbove(lanes.sign[t], lanes.underlying[t], lanes.strike[t], power) : 0.0;
+            if (j > 0)
+                rowOfZero[-j * kTreeLanes + t] =
+                    inTree ? ExerciseBelow(lanes.sign[t], lanes.underlying[t], lanes.strike[t], power) : 0.0;
         }
+    }
+    std::fill(rowOfZero + (topLevel + 1) * kTreeLanes, rowOfZero + (topLevel + kLanePadding + 1) * kTreeLanes, 0.0);
+    std::fill(rowOfZero - (topLevel + kLanePadding) * kTreeLanes, rowOfZero - topLevel * kTreeLanes, 0.0);
+
+    // Node k of a lane's expiry level lies at j = expiryLevel - 2k.
+    std::fill(values, values + (topLevel + 2) * kTreeLanes, 0.0);
+    for (int t = 0; t < kTreeLanes; ++t) {
+        const int expiryLevel = lanes.expiryLevel[t];
+        for (int k = 0; k <= expiryLevel; ++k)
+            values[k * kTreeLanes + t] = Payoff(rowOfZero[(expiryLevel - 2 * k) * kTreeLanes + t]);
     }
 }
 
@@ -153,16 +119,16 @@ public:
         lanes.treeLanes = filled;
         lanes.scratch = storage.Array(kScratchArray);
 
-        RollBackLanesAvx512(lanes, topLevel - 1, kTwoStepsAfterTodayLevel);
+        RollBackLanes(lanes, topLevel - 1, kTwoStepsAfterTodayLevel);
         for (int t = 0; t < count; ++t)
             readings[t].valueTwoStepsAfter = Node(2, t);
-        RollBackLanesAvx512(lanes, kTwoStepsAfterTodayLevel - 1, kTodayLevel);
+        RollBackLanes(lanes, kTwoStepsAfterTodayLevel - 1, kTodayLevel);
         for (int t = 0; t < count; ++t) {
             readings[t].valueUp = Node(0, t);
             readings[t].valueMiddle = Node(1, t);
             readings[t].valueDown = Node(2, t);
         }
-        RollBackLanesAvx512(lanes, kTodayLevel - 1, 0);
+        RollBackLanes(lanes, kTodayLevel - 1, 0);
         // The lanes' scratch arrays are free again: one for a European
         // tree's payoffs, one for its weights.
         double *payoffs = storage.Array(kScratchArray);

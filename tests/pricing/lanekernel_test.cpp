@@ -4,6 +4,7 @@
 #include "treekernel.h"
 #include "treelanes.h"
 #include "treeplan.h"
+#include "vectortargets.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ using Readings = std::vector<double>;
 
 // The tree alone, as the model forms it, live range and exercise end
 // included; `leaveOut` starts the exercise end.
-Readings Alone(const TreeInputs &in, bool put, bool leaveOut, bool wide, bool &bound)
+Readings Alone(const TreeInputs &in, bool put, bool leaveOut, bool &bound)
 {
     const int expiry = in.expiryLevel;
     ExpiryTree formed = MakeExpiryTree(expiry, [&](int j) { return in.At(j); });
@@ -83,11 +84,10 @@ Readings Alone(const TreeInputs &in, bool put, bool leaveOut, bool wide, bool &b
     if (leaveOut)
         StartExerciseEnd(tree, put ? ExerciseEnd::kLowPrices : ExerciseEnd::kHighPrices);
 
-    const auto rollBack = wide ? RollBackLevelsAvx512 : RollBackLevelsPortable;
     Readings readings;
     int from = expiry - 1;
     for (int r = 0; r < 3; ++r) {
-        rollBack(tree, from, kReadLevels[r]);
+        RollBackLevels(tree, from, kReadLevels[r]);
         for (int k = 0; k < kReadNodes[r]; ++k)
             readings.push_back(values[static_cast<std::size_t>(k)]);
         from = kReadLevels[r] - 1;
@@ -138,30 +138,32 @@ TEST(LaneKernel, TreesSideBySideMatchTheTreesAloneBitForBit)
          AmericanTrees(MakeOption(kCall, kAmerican, 100.0, 100.0, 0.25, 0.05, 0.0, 0.25, 40))},
     };
     int sideBySide = 0;
-    for (const Batch &batch : batches) {
-        const std::size_t count = batch.keys.size();
-        std::vector<BuiltTree> lanes(count);
-        std::unique_ptr<bool[]> built(new bool[count]);
-        BuildTreesSideBySide(batch.keys.data(), static_cast<int>(count), lanes.data(), built.get());
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!built[i])
-                continue;
-            ++sideBySide;
-            const TreeKey &key = batch.keys[i];
-            const BuiltTree &lane = lanes[i];
-            const std::string what = std::string(batch.what) + ", tree " + std::to_string(i);
-            const BuiltTree alone = BuildTree(key);
-            EXPECT_TRUE(SameTree(lane.tree, alone.tree)) << what;
-            // Where exercise never paid, the tree is its own European twin
-            // either way; elsewhere a twin is the European tree itself.
-            EXPECT_EQ(lane.withEuropean && SameTree(lane.european, lane.tree), alone.withEuropean) << what;
-            if (lane.withEuropean && !alone.withEuropean) {
-                TreeKey european = key;
-                european.euroAmer = 0;
-                EXPECT_TRUE(SameTree(lane.european, BuildTree(european).tree)) << what;
+    ForEachVectorTarget([&](const std::string &target) {
+        for (const Batch &batch : batches) {
+            const std::size_t count = batch.keys.size();
+            std::vector<BuiltTree> lanes(count);
+            std::unique_ptr<bool[]> built(new bool[count]);
+            BuildTreesSideBySide(batch.keys.data(), static_cast<int>(count), lanes.data(), built.get());
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!built[i])
+                    continue;
+                ++sideBySide;
+                const TreeKey &key = batch.keys[i];
+                const BuiltTree &lane = lanes[i];
+                const std::string what = target + ", " + batch.what + ", tree " + std::to_string(i);
+                const BuiltTree alone = BuildTree(key);
+                EXPECT_TRUE(SameTree(lane.tree, alone.tree)) << what;
+                // Where exercise never paid, the tree is its own European twin
+                // either way; elsewhere a twin is the European tree itself.
+                EXPECT_EQ(lane.withEuropean && SameTree(lane.european, lane.tree), alone.withEuropean) << what;
+                if (lane.withEuropean && !alone.withEuropean) {
+                    TreeKey european = key;
+                    european.euroAmer = 0;
+                    EXPECT_TRUE(SameTree(lane.european, BuildTree(european).tree)) << what;
+                }
             }
         }
-    }
+    });
     if (sideBySide == 0)
         GTEST_SKIP() << "no vector unit wide enough on this processor: trees are never side by side";
 }
@@ -179,17 +181,15 @@ TEST(TreeKernel, LeavingOutCertainExerciseChangesNoBit)
         {false, 80.0, 0.3, 0.02, 0.1, 500},
         {false, 100.0, 0.25, 0.05, 0.0, 400},  // never exercised early
     };
-    for (bool wide : {false, true}) {
-        if (wide && !ProcessorHasAvx512())
-            continue;
+    ForEachVectorTarget([&](const std::string &target) {
         for (const TreeCase &c : cases) {
             const TreeInputs inputs = Inputs(c);
-            const std::string what = std::string(c.put ? "put" : "call") + " strike " + std::to_string(c.strike) +
-                                     " steps " + std::to_string(c.steps) + (wide ? ", AVX-512" : ", portable");
+            const std::string what = target + ", " + (c.put ? "put" : "call") + " strike " +
+                                     std::to_string(c.strike) + " steps " + std::to_string(c.steps);
             bool formedBound = false;
             bool leftOutBound = false;
-            const Readings formed = Alone(inputs, c.put, false, wide, formedBound);
-            const Readings leftOut = Alone(inputs, c.put, true, wide, leftOutBound);
+            const Readings formed = Alone(inputs, c.put, false, formedBound);
+            const Readings leftOut = Alone(inputs, c.put, true, leftOutBound);
             for (std::size_t i = 0; i < formed.size(); ++i)
                 EXPECT_EQ(leftOut[i], formed[i]) << what << ", reading " << i;
             EXPECT_EQ(leftOutBound, formedBound) << what;
@@ -202,7 +202,7 @@ TEST(TreeKernel, LeavingOutCertainExerciseChangesNoBit)
                 EXPECT_FALSE(formedBound) << what;
             }
         }
-    }
+    });
 }
 
 } // namespace
