@@ -218,7 +218,7 @@ HWY_INLINE void Pass(const TreeLanes &lanes, int level, int levels, const Row &u
     }
 }
 
-// Certain exercise (the rule of treekernel.cpp), for every tree lane at once.
+// Certain exercise (certainexercise.h), for every tree lane at once.
 
 // Whether every tree lane holds its positive exercise value at node k of
 // `level`, as stored in `array`.
@@ -233,31 +233,18 @@ bool RowHeld(const TreeLanes &lanes, const double *array, int level, int k)
     return (LanesOf(held) & lanes.treeLanes) == lanes.treeLanes;
 }
 
-// The run of nodes at their exercise value from `edge`, the run's first node
-// so far, up over the formed nodes of `level` in `array`.
-int ExtendRun(const TreeLanes &lanes, const double *array, int level, int edge)
-{
-    while (edge - 1 >= lanes.firstLive && RowHeld(lanes, array, level, edge - 1))
-        --edge;
-    return edge;
-}
+struct RowHolds {
+    const TreeLanes &lanes;
+    const double *array;
+    int level;
+    bool operator()(int k) const { return RowHeld(lanes, array, level, k); }
+};
 
 // Nodes `from` to `to` of `level` get their exercise values.
 void WriteExercise(const TreeLanes &lanes, int level, int from, int to)
 {
     for (int k = from; k <= std::min(to, level); ++k)
         StoreRow(LoadRow(ExerciseRow(lanes, level - 2 * k)), lanes.values + k * kTreeLanes);
-}
-
-// The level in memory, `level`, is the first that every lane has formed:
-// its run of exercise values starts the watch.
-void StartLaneExerciseEnd(TreeLanes &lanes, int level)
-{
-    lanes.exerciseEndStarted = true;
-    lanes.skippedEdge = level + 1;
-    lanes.exercisedEdge[0] = ExtendRun(lanes, lanes.values, level, level + 1);
-    lanes.exercisedEdge[1] = level + 2;
-    lanes.exercisedEdge[2] = level + 3;
 }
 
 // One or two levels from `level` down, leaving out the nodes from where
@@ -268,25 +255,24 @@ template <bool kWatch>
 void PassLeavingOut(TreeLanes &lanes, int level, int levels, const Row &up, const Row &down, RowMask &bound)
 {
     const int last = level - levels + 1;
-    const int certainFrom = CertainExerciseFrom(lanes.exercisedEdge);
-    const int skipFrom = std::min(certainFrom, last + 1);
+    CCertainExercise &certain = lanes.certain;
+    const int certainFrom = certain.CertainBoundary();
+    const int leftOutAbove = certain.Skipped();
+    NarrowLiveRange(lanes.firstLive, lanes.lastLive, last, levels);
+    certain.LeaveOut(last, lanes.firstLive, lanes.lastLive);
     // The nodes of the level above that the pass reads and that were left
     // out there.
-    WriteExercise(lanes, level + 1, lanes.skippedEdge, skipFrom - 1 + levels);
-    NarrowLiveRange(lanes.firstLive, lanes.lastLive, last, levels);
-    lanes.lastLive = std::min(lanes.lastLive, skipFrom - 1);
+    WriteExercise(lanes, level + 1, leftOutAbove, certain.Skipped() - 1 + levels);
     if (levels == 2) {
         // The upper level goes to scratch as well, where its run of
         // exercise values is found.
         CLanePass<2, kWatch, true>(lanes, level, up, down, bound).Run(lanes.firstLive, lanes.lastLive);
-        const int upperRun = ExtendRun(lanes, lanes.scratch, level, std::min(certainFrom, level + 1));
-        PushExercisedEdge(lanes.exercisedEdge, upperRun);
+        certain.PushRun(std::min(certainFrom, level + 1), lanes.firstLive, level,
+                        RowHolds{lanes, lanes.scratch, level});
     } else {
         CLanePass<1, kWatch, false>(lanes, level, up, down, bound).Run(lanes.firstLive, lanes.lastLive);
     }
-    const bool reachesFormed = lanes.lastLive + 1 == skipFrom;
-    PushExercisedEdge(lanes.exercisedEdge, reachesFormed ? ExtendRun(lanes, lanes.values, last, skipFrom) : last + 1);
-    lanes.skippedEdge = skipFrom;
+    certain.Finish(last, lanes.firstLive, lanes.lastLive, RowHolds{lanes, lanes.values, last});
 }
 
 // A level that some lanes have not joined yet: those keep their nodes.
@@ -319,11 +305,14 @@ void RollBackLanesVector(TreeLanes &lanes, int fromLevel, int toLevel)
         NarrowLiveRange(lanes.firstLive, lanes.lastLive, level, 1);
         JoiningLevel(lanes, level, joined, up, down, bound);
     }
-    if (lanes.leaveOutExercise && !lanes.exerciseEndStarted && level >= toLevel)
-        StartLaneExerciseEnd(lanes, level + 1);
+    // The level in memory is the first that every lane has formed: its run
+    // of exercise values starts the watch.
+    if (lanes.leaveOutExercise && !lanes.certain.Started() && level >= toLevel)
+        lanes.certain.Start(ExerciseEnd::kLowPrices, level + 1, lanes.firstLive, level + 1,
+                            RowHolds{lanes, lanes.values, level + 1});
     while (level >= toLevel) {
         const bool everyLaneBound = LanesOf(bound) == kAllLanes;
-        if (lanes.exerciseEndStarted) {
+        if (lanes.certain.Started()) {
             const int levels = std::min(kLevelsLeavingOut, level - toLevel + 1);
             if (everyLaneBound)
                 PassLeavingOut<false>(lanes, level, levels, up, down, bound);
@@ -341,8 +330,12 @@ void RollBackLanesVector(TreeLanes &lanes, int fromLevel, int toLevel)
         level -= levels;
     }
     lanes.boundLanes = LanesOf(bound);
-    if (lanes.exerciseEndStarted)
-        WriteExercise(lanes, toLevel, lanes.skippedEdge, toLevel);
+    if (lanes.certain.Started()) {
+        int first = 0;
+        int last = 0;
+        lanes.certain.LeftOut(toLevel, first, last);
+        WriteExercise(lanes, toLevel, first, last);
+    }
 }
 
 // Eight lanes pay only where one vector holds them all: with narrower

@@ -1,6 +1,8 @@
 #ifndef VELMORA_PRICING_TREE_LANEKERNEL_H
 #define VELMORA_PRICING_TREE_LANEKERNEL_H
 
+#include "certainexercise.h"
+
 // Internal to the engine: the backward induction of up to eight American
 // trees side by side, one per vector lane. A control-variate evaluation
 // builds fourteen American trees of one option at neighbouring parameters.
@@ -54,13 +56,9 @@ struct TreeLanes {
     bool leaveOutExercise = false;
     unsigned treeLanes = 0;
     double *scratch = nullptr;
-    // As in TreeRollBack: the first node of each of the last three levels
-    // from which every tree lane holds its exercise value, and the first
-    // node left out of the level formed last; both past the level's end for
-    // none. Set by the kernel once every lane has joined.
-    bool exerciseEndStarted = false;
-    int exercisedEdge[3] = {0, 0, 0};
-    int skippedEdge = 0;
+    // Certain exercise for every tree lane at once (certainexercise.h),
+    // started by the kernel once every lane has joined.
+    CCertainExercise certain;
 };
 
 // Whether trees side by side pay on the instruction set chosen for the

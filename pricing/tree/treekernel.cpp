@@ -25,73 +25,31 @@ inline const double *ExerciseOfLevel(const TreeRollBack &tree, int level)
     return tree.exercise[distance & 1] + distance / 2;
 }
 
-// An empty run of nodes holding their exercise value lies just past the
-// level's in-the-money end.
-inline int EmptyRun(ExerciseEnd end, int level)
-{
-    return end == ExerciseEnd::kLowPrices ? level + 1 : -1;
-}
+// Whether node k holds its positive exercise value.
+struct Holds {
+    const double *values;
+    const double *exercise;
+    bool operator()(int k) const { return exercise[k] > 0.0 && values[k] == exercise[k]; }
+};
 
-// Certain exercise. A node whose two successors hold their exercise values
-// continues with up*E(j + 1) + down*E(j - 1), E the exercise value at the
-// price S*u^j, read from the same two table entries whatever the level. The
-// node of the same price two levels later is node k + 1 there; if its
-// successors held their exercise values too and it came out at its
-// exercise value, it met the very same operands, and this node comes out at
-// its exercise value as well, bit for bit. Such nodes are left out. The
-// first left-out node is never further in than the previous level's, so
-// every node the formed ones read was formed or written.
-//
-// Narrows the live range of `level`, formed from the level above: by one
-// node at the worthless end, and past the left-out nodes at the other.
+// The live range of `level`, formed from the level above: one node less at
+// the worthless end, and the left-out nodes off at the other.
 inline void BeginLevel(TreeRollBack &tree, int level)
 {
     NarrowLiveRange(tree.firstLive, tree.lastLive, level, 1);
-    if (tree.exerciseEnd == ExerciseEnd::kLowPrices) {
-        const int skipFrom = CertainExerciseFrom(tree.exercisedEdge);
-        tree.skippedEdge = std::min(skipFrom, level + 1);
-        tree.lastLive = std::min(tree.lastLive, tree.skippedEdge - 1);
-    } else if (tree.exerciseEnd == ExerciseEnd::kHighPrices) {
-        const int *edge = tree.exercisedEdge;
-        const int skipTo = std::min(edge[0] - 1, std::min(edge[1] - 1, edge[2] - 2));
-        tree.skippedEdge = std::max(skipTo, -1);
-        tree.firstLive = std::max(tree.firstLive, tree.skippedEdge + 1);
-    }
-}
-
-// Whether the run of nodes at their exercise value, counted from the
-// in-the-money end of the level, reaches the formed nodes: it does when
-// the formed nodes border the left-out ones or the level's end.
-inline bool RunReachesFormedNodes(const TreeRollBack &tree)
-{
-    if (tree.exerciseEnd == ExerciseEnd::kLowPrices)
-        return tree.skippedEdge == tree.lastLive + 1;
-    return tree.skippedEdge == tree.firstLive - 1;
-}
-
-// Extends a run of nodes at their exercise value over the formed nodes,
-// from `edge`, the run's innermost node so far, towards the other end.
-int ExtendRun(const TreeRollBack &tree, const double *exercise, int edge)
-{
-    const double *values = tree.values;
-    if (tree.exerciseEnd == ExerciseEnd::kLowPrices) {
-        while (edge - 1 >= tree.firstLive && exercise[edge - 1] > 0.0 && values[edge - 1] == exercise[edge - 1])
-            --edge;
-    } else {
-        while (edge + 1 <= tree.lastLive && exercise[edge + 1] > 0.0 && values[edge + 1] == exercise[edge + 1])
-            ++edge;
-    }
-    return edge;
+    if (tree.certain.Started())
+        tree.certain.LeaveOut(level, tree.firstLive, tree.lastLive);
 }
 
 // Every left-out node of `level` gets its value, for the caller to read.
 void WriteSkippedNodes(const TreeRollBack &tree, int level)
 {
-    if (tree.exerciseEnd == ExerciseEnd::kNone)
+    if (!tree.certain.Started())
         return;
     const double *exercise = ExerciseOfLevel(tree, level);
-    const int first = tree.exerciseEnd == ExerciseEnd::kLowPrices ? tree.skippedEdge : 0;
-    const int last = tree.exerciseEnd == ExerciseEnd::kLowPrices ? level : tree.skippedEdge;
+    int first = 0;
+    int last = 0;
+    tree.certain.LeftOut(level, first, last);
     for (int k = first; k <= last; ++k)
         tree.values[k] = exercise[k];
 }
@@ -101,14 +59,13 @@ void WriteSkippedNodes(const TreeRollBack &tree, int level)
 // into the formed ones.
 void FinishExerciseEnd(TreeRollBack &tree, int level)
 {
-    if (tree.exerciseEnd == ExerciseEnd::kNone)
+    if (!tree.certain.Started())
         return;
     const double *exercise = ExerciseOfLevel(tree, level);
-    const int skipped = tree.skippedEdge;
+    const int skipped = tree.certain.Skipped();
     if (skipped >= 0 && skipped <= level)
         tree.values[skipped] = exercise[skipped];
-    PushExercisedEdge(tree.exercisedEdge, RunReachesFormedNodes(tree) ? ExtendRun(tree, exercise, skipped)
-                                                                      : EmptyRun(tree.exerciseEnd, level));
+    tree.certain.Finish(level, tree.firstLive, tree.lastLive, Holds{tree.values, exercise});
 }
 
 } // namespace
@@ -116,16 +73,8 @@ void FinishExerciseEnd(TreeRollBack &tree, int level)
 void StartExerciseEnd(TreeRollBack &tree, ExerciseEnd end)
 {
     const int level = tree.expiryLevel;
-    tree.exerciseEnd = end;
-    tree.skippedEdge = EmptyRun(end, level);
-    TreeRollBack wholeLevel = tree;
-    wholeLevel.firstLive = 0;
-    wholeLevel.lastLive = level;
-    tree.exercisedEdge[0] = ExtendRun(wholeLevel, tree.exercise[0], EmptyRun(end, level));
-    tree.exercisedEdge[1] = EmptyRun(end, level + 1);
-    tree.exercisedEdge[2] = EmptyRun(end, level + 2);
+    tree.certain.Start(end, level, 0, level, Holds{tree.values, tree.exercise[0]});
 }
-
 
 #endif
 
