@@ -37,6 +37,10 @@ inline void NarrowLiveRange(int &firstLive, int &lastLive, int level, int levels
     lastLive = std::min(lastLive, level);
 }
 
+// The methods that take the caller's test are inlined into each kernel, so
+// that the test runs on the kernel's instruction set without a call.
+#define VELMORA_CERTAIN_INLINE __attribute__((always_inline)) inline
+
 class CCertainExercise {
 public:
     bool Started() const { return end != ExerciseEnd::kNone; }
@@ -44,7 +48,7 @@ public:
     // Starts at `level`, whose nodes first to last are formed and whose run
     // `holds(k)` finds.
     template <typename Holds>
-    void Start(ExerciseEnd inTheMoney, int level, int first, int last, const Holds &holds)
+    VELMORA_CERTAIN_INLINE void Start(ExerciseEnd inTheMoney, int level, int first, int last, const Holds &holds)
     {
         end = inTheMoney;
         skipped = EmptyRun(level);
@@ -89,7 +93,7 @@ public:
     // Once `level` is formed on first to last: its run, from the left-out
     // nodes over the formed ones where it reaches them.
     template <typename Holds>
-    void Finish(int level, int first, int last, const Holds &holds)
+    VELMORA_CERTAIN_INLINE void Finish(int level, int first, int last, const Holds &holds)
     {
         const bool reachesFormed = end == ExerciseEnd::kLowPrices ? skipped == last + 1 : skipped == first - 1;
         Push(reachesFormed ? ExtendRun(skipped, first, last, holds) : EmptyRun(level));
@@ -97,7 +101,7 @@ public:
 
     // The run of a level formed in passing, found from `from`.
     template <typename Holds>
-    void PushRun(int from, int first, int last, const Holds &holds)
+    VELMORA_CERTAIN_INLINE void PushRun(int from, int first, int last, const Holds &holds)
     {
         Push(ExtendRun(from, first, last, holds));
     }
@@ -109,7 +113,7 @@ private:
     // Extends a run from `from`, its innermost node so far, over the nodes
     // first to last that hold their exercise value.
     template <typename Holds>
-    int ExtendRun(int from, int first, int last, const Holds &holds) const
+    VELMORA_CERTAIN_INLINE int ExtendRun(int from, int first, int last, const Holds &holds) const
     {
         int innermost = from;
         if (end == ExerciseEnd::kLowPrices) {
@@ -134,5 +138,7 @@ private:
     int edge[3] = {0, 0, 0};
     int skipped = 0;
 };
+
+#undef VELMORA_CERTAIN_INLINE
 
 #endif

@@ -56,6 +56,8 @@ constexpr std::size_t kVectorLanes = hn::MaxLanes(NodeTag());
 constexpr int kParts = kTreeLanes / static_cast<int>(kVectorLanes);
 static_assert(kParts >= 1 && kParts * kVectorLanes == kTreeLanes, "a row is a whole number of vectors");
 
+#include "exercisevalues.inc"
+
 struct Row {
     NodeVector part[kParts];
 };
@@ -338,6 +340,32 @@ void RollBackLanesVector(TreeLanes &lanes, int fromLevel, int toLevel)
     }
 }
 
+void FillLaneExerciseVector(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero)
+{
+    const NodeTag d;
+    const Row sign = LoadRow(lanes.sign);
+    const Row s = LoadRow(lanes.underlying);
+    const Row strike = LoadRow(lanes.strike);
+    const Row expiryLevel = LoadRow(lanes.expiryLevel);
+    const NodeVector one = hn::Set(d, 1.0);
+    for (int j = 0; j <= topLevel; ++j) {
+        const Row power = LoadRow(powers + j * kTreeLanes);
+        const NodeVector level = hn::Set(d, static_cast<double>(j));
+        Row above;
+        Row below;
+        for (int r = 0; r < kParts; ++r) {
+            const NodeMask inTree = hn::Le(level, expiryLevel.part[r]);
+            above.part[r] = hn::IfThenElseZero(
+                inTree, ExerciseAbove(sign.part[r], s.part[r], strike.part[r], power.part[r]));
+            below.part[r] = hn::IfThenElseZero(
+                inTree, ExerciseBelow(sign.part[r], s.part[r], strike.part[r], power.part[r], one));
+        }
+        StoreRow(above, rowOfZero + j * kTreeLanes);
+        if (j > 0)
+            StoreRow(below, rowOfZero - j * kTreeLanes);
+    }
+}
+
 // Eight lanes pay only where one vector holds them all: with narrower
 // vectors, a row costs as many instructions as the trees one at a time,
 // which leave out certain exercise on their own.
@@ -354,7 +382,13 @@ HWY_AFTER_NAMESPACE();
 namespace velmora {
 HWY_EXPORT(RollBackLanesVector);
 HWY_EXPORT(LanesPayVector);
+HWY_EXPORT(FillLaneExerciseVector);
 } // namespace velmora
+
+void FillLaneExercise(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero)
+{
+    HWY_DYNAMIC_DISPATCH(velmora::FillLaneExerciseVector)(lanes, powers, topLevel, rowOfZero);
+}
 
 void RollBackLanes(TreeLanes &lanes, int fromLevel, int toLevel)
 {

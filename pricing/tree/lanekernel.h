@@ -61,6 +61,20 @@ struct TreeLanes {
     CCertainExercise certain;
 };
 
+// What the exercise table of trees side by side is made of, per lane.
+struct ExerciseLanes {
+    double sign[kTreeLanes];
+    double underlying[kTreeLanes];
+    double strike[kTreeLanes];
+    double expiryLevel[kTreeLanes];  // -1 for a lane without a tree
+};
+
+// Row j of the table (j from -topLevel to topLevel) gets every lane's
+// exercise value at the price S*u^j (treegeometry.h), or 0 beyond the lane's
+// own expiry level; `powers` holds u^j of lane t at powers[j * kTreeLanes + t]
+// for j up to topLevel, each a finite number.
+void FillLaneExercise(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero);
+
 // Whether trees side by side pay on the instruction set chosen for the
 // process: where one vector holds all eight lanes (AVX-512). The kernel
 // forms them correctly on any, more slowly than trees alone on narrower

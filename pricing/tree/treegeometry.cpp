@@ -129,7 +129,7 @@ void FillExercise(const TreeKey &key, const double *powers, int top, double *exe
     for (int i = 0; i < nonNegative; ++i)
         exercise[i] = ExerciseAbove(sign, key.underlying, key.strike, powers[top - 2 * i]);
     for (int i = nonNegative; i <= top; ++i)
-        exercise[i] = ExerciseBelow(sign, key.underlying, key.strike, powers[2 * i - top]);
+        exercise[i] = ExerciseBelow(sign, key.underlying, key.strike, powers[2 * i - top], 1.0);
 }
 
 void FindLiveRange(const TreeGeometry &geometry, const double *values, int stride, int expiryLevel, int &first,

@@ -72,17 +72,7 @@ const double *PowersOfU(double u, int expiryLevel, double *scratch);
 // the indicator clear but would carry NaN into every Greek.
 bool ExpiryOverflows(double s, const double *powers, int expiryLevel);
 
-// sign*(S*u^j - X) from power = u^j, or for a negative j from
-// power = u^-j as 1/u^-j. Every table of exercise values comes from these
-// two expressions, for one tree or for trees side by side.
-inline double ExerciseAbove(double sign, double s, double strike, double power)
-{
-    return sign * (s * power - strike);
-}
-inline double ExerciseBelow(double sign, double s, double strike, double power)
-{
-    return sign * (s * (1.0 / power) - strike);
-}
+#include "exercisevalues.inc"
 
 // The exercise values of the nodes j = top, top - 2, ..., -top of one level
 // parity, highest price first.

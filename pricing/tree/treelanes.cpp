@@ -25,41 +25,20 @@ constexpr int kScratchArray = 3;
 constexpr int kMinTreesSideBySide = 3;
 constexpr int kMaxStepsSideBySide = 1200;
 
-// What the exercise table of trees side by side is made of, per lane.
-struct ExerciseLanes {
-    double sign[kTreeLanes];
-    double underlying[kTreeLanes];
-    double strike[kTreeLanes];
-    int expiryLevel[kTreeLanes];  // -1 for a lane without a tree
-};
-
-// Row j of the table (j from -topLevel - kLanePadding to topLevel +
-// kLanePadding) holds every lane's exercise value at the price S*u^j, or 0
-// beyond the lane's own expiry level; `powers` holds u^j of lane t at
-// powers[j * kTreeLanes + t] (entries past a lane's expiry level are never
-// used). Row k of `values`, up to topLevel + 1, holds node k of each lane's
-// expiry level, or 0 past its last node. The same expressions as a tree
-// alone fills its tables with, lane by lane.
+// The exercise table of trees side by side (see FillLaneExercise), with
+// zero rows of padding beyond topLevel either way, and row k of `values`, up
+// to topLevel + 1, holding node k of each lane's expiry level, or 0 past its
+// last node.
 void FillLaneTables(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero, double *values)
 {
-    for (int j = 0; j <= topLevel; ++j) {
-        for (int t = 0; t < kTreeLanes; ++t) {
-            const bool inTree = j <= lanes.expiryLevel[t];
-            const double power = inTree ? powers[j * kTreeLanes + t] : 1.0;
-            rowOfZero[j * kTreeLanes + t] =
-                inTree ? ExerciseAbove(lanes.sign[t], lanes.underlying[t], lanes.strike[t], power) : 0.0;
-            if (j > 0)
-                rowOfZero[-j * kTreeLanes + t] =
-                    inTree ? ExerciseBelow(lanes.sign[t], lanes.underlying[t], lanes.strike[t], power) : 0.0;
-        }
-    }
+    FillLaneExercise(lanes, powers, topLevel, rowOfZero);
     std::fill(rowOfZero + (topLevel + 1) * kTreeLanes, rowOfZero + (topLevel + kLanePadding + 1) * kTreeLanes, 0.0);
     std::fill(rowOfZero - (topLevel + kLanePadding) * kTreeLanes, rowOfZero - topLevel * kTreeLanes, 0.0);
 
     // Node k of a lane's expiry level lies at j = expiryLevel - 2k.
     std::fill(values, values + (topLevel + 2) * kTreeLanes, 0.0);
     for (int t = 0; t < kTreeLanes; ++t) {
-        const int expiryLevel = lanes.expiryLevel[t];
+        const int expiryLevel = static_cast<int>(lanes.expiryLevel[t]);
         for (int k = 0; k <= expiryLevel; ++k)
             values[k * kTreeLanes + t] = Payoff(rowOfZero[(expiryLevel - 2 * k) * kTreeLanes + t]);
     }
@@ -99,7 +78,10 @@ public:
         // Each lane's powers, interleaved like the nodes; the lane scratch
         // array takes a table while it is filled.
         double *powers = storage.Array(kPowersArray);
-        ExerciseLanes exerciseLanes;
+        // Lanes without a tree, and rows past a lane's expiry level, read
+        // powers of 1.
+        std::fill(powers, powers + (topLevel + 1) * kTreeLanes, 1.0);
+        ExerciseLanes exerciseLanes{};
         unsigned filled = 0;
         for (int t = 0; t < kTreeLanes; ++t) {
             exerciseLanes.expiryLevel[t] = -1;

@@ -1,6 +1,7 @@
 #ifndef VELMORA_PRICING_TREE_TREETYPES_H
 #define VELMORA_PRICING_TREE_TREETYPES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -21,12 +22,12 @@ struct TreeKey {
 };
 
 // Bit for bit, so that -0 and +0 or two not-a-numbers are never confused.
+// The six doubles lie side by side at the start of the key.
 inline bool SameKey(const TreeKey &a, const TreeKey &b)
 {
-    const double aDoubles[] = {a.underlying, a.strike, a.time, a.rate, a.divRate, a.vol};
-    const double bDoubles[] = {b.underlying, b.strike, b.time, b.rate, b.divRate, b.vol};
-    return a.callPut == b.callPut && a.euroAmer == b.euroAmer && a.steps == b.steps
-           && std::memcmp(aDoubles, bDoubles, sizeof aDoubles) == 0;
+    static_assert(offsetof(TreeKey, vol) == 5 * sizeof(double), "the doubles of a key are contiguous");
+    return a.steps == b.steps && a.euroAmer == b.euroAmer && a.callPut == b.callPut
+           && std::memcmp(&a.underlying, &b.underlying, 6 * sizeof(double)) == 0;
 }
 
 // What one tree yields: the price today, delta, gamma and theta per year,
