@@ -1,8 +1,11 @@
 #include "argumentprinter.h"
 #include "binomialcrr.h"
 #include "testoptions.h"
+#include "treelanes.h"
 #include "treememo.h"
 #include "treeplan.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,10 @@ TEST(TreePlan, ListsExactlyTheTreesTheControlVariateAsksFor)
         const CTreePlan plan(c.args);
         if (c.trees >= 0) {
             EXPECT_EQ(plan.Count(), c.trees) << c.what;
+        }
+        // Trees side by side take step counts this far apart at most.
+        for (int i = 0; i < plan.Count(); ++i) {
+            EXPECT_LE(std::abs(plan.Keys()[i].steps - plan.Keys()[0].steps), kMaxLevelsApart) << c.what;
         }
         _greeks_t result;
         CBinomialCRR().CalculateControlVariate(c.args, result);
