@@ -1,61 +1,77 @@
 #include <benchmark/benchmark.h>
 
-// The machine's peak for the operation a tree node costs: fused
-// multiply-adds with nothing else in the way, on the widest vectors the
-// processor has, as many independent chains as keep every unit busy. Its
-// time per lane, beside the trees' time per node, says how far the trees
-// are from the arithmetic limit.
+// The machine's peak for the operation a tree node costs: multiply-adds
+// with nothing else in the way, on the instruction set that the engine's
+// dispatch chooses for this process (fused where it has them), as many
+// independent chains as keep every unit busy. Its time per lane, beside the
+// trees' time per node, says how far the trees are from the arithmetic
+// limit.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "peak_bench.cpp"
+#include <hwy/foreach_target.h>  // must come before highway.h
+
+#include <hwy/highway.h>
+
+#ifndef VELMORA_BENCH_PEAK_ONCE
+#define VELMORA_BENCH_PEAK_ONCE
+namespace {
+constexpr int kChains = 16;
+constexpr long kRoundsPerIteration = 4096;
+} // namespace
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace velmorabench {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// kChains independent chains of x = x * scale + 1e-9, each a vector wide.
+double MultiplyAdds(double start, double scale, long rounds)
+{
+    const hn::ScalableTag<double> d;
+    using V = hn::Vec<decltype(d)>;
+    V chain[kChains];
+    for (int c = 0; c < kChains; ++c)
+        chain[c] = hn::Set(d, start + c * 1e-3);
+    const V factor = hn::Set(d, scale);
+    const V addend = hn::Set(d, 1e-9);
+    for (long r = 0; r < rounds; ++r) {
+        for (int c = 0; c < kChains; ++c)
+            chain[c] = hn::MulAdd(chain[c], factor, addend);
+    }
+    V total = hn::Zero(d);
+    for (int c = 0; c < kChains; ++c)
+        total = hn::Add(total, chain[c]);
+    return hn::GetLane(hn::SumOfLanes(d, total));
+}
+
+int Lanes()
+{
+    return static_cast<int>(hn::Lanes(hn::ScalableTag<double>()));
+}
+
+const char *Target()
+{
+    return hwy::TargetName(HWY_TARGET);
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace velmorabench
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace velmorabench {
+HWY_EXPORT(MultiplyAdds);
+HWY_EXPORT(Lanes);
+HWY_EXPORT(Target);
+} // namespace velmorabench
 
 namespace {
 
-constexpr int kChains = 16;
-constexpr long kRoundsPerIteration = 4096;
-
-typedef double Vector8 __attribute__((vector_size(64)));
-typedef double Vector4 __attribute__((vector_size(32)));
-
-// kChains independent chains of x = x * scale + 1e-9, each a vector wide;
-// the caller's target decides the instructions, and a * b + c contracts
-// into one fused multiply-add.
-template <typename Vector>
-__attribute__((always_inline)) inline double Chains(double start, double scale, long rounds)
-{
-    constexpr int kLanes = sizeof(Vector) / sizeof(double);
-    Vector chain[kChains];
-    for (int c = 0; c < kChains; ++c) {
-        for (int l = 0; l < kLanes; ++l)
-            chain[c][l] = start + c * 1e-3;
-    }
-    for (long r = 0; r < rounds; ++r) {
-        for (int c = 0; c < kChains; ++c)
-            chain[c] = chain[c] * scale + 1e-9;
-    }
-    double total = 0.0;
-    for (int c = 0; c < kChains; ++c) {
-        for (int l = 0; l < kLanes; ++l)
-            total += chain[c][l];
-    }
-    return total;
-}
-
-__attribute__((target("avx512f"))) double FusedMultiplyAdds512(double start, double scale, long rounds)
-{
-    return Chains<Vector8>(start, scale, rounds);
-}
-
-__attribute__((target("avx2,fma"))) double FusedMultiplyAdds256(double start, double scale, long rounds)
-{
-    return Chains<Vector4>(start, scale, rounds);
-}
-
 void MachinePeakFusedMultiplyAdd(benchmark::State &state)
 {
-    const bool wide = __builtin_cpu_supports("avx512f");
-    if (!wide && !(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))) {
-        state.SkipWithError("no fused multiply-add on this processor");
-        return;
-    }
-    const int lanes = wide ? 8 : 4;
+    const int lanes = HWY_DYNAMIC_DISPATCH(velmorabench::Lanes)();
     // Inputs the compiler cannot see, so that it can neither work the
     // chains out in advance nor keep one result for every iteration.
     double start = 1.0;
@@ -65,14 +81,14 @@ void MachinePeakFusedMultiplyAdd(benchmark::State &state)
     benchmark::DoNotOptimize(rounds);
     for (auto _ : state) {
         benchmark::DoNotOptimize(start);
-        benchmark::DoNotOptimize(wide ? FusedMultiplyAdds512(start, scale, rounds)
-                                      : FusedMultiplyAdds256(start, scale, rounds));
+        benchmark::DoNotOptimize(HWY_DYNAMIC_DISPATCH(velmorabench::MultiplyAdds)(start, scale, rounds));
     }
     const double perIteration = static_cast<double>(kRoundsPerIteration) * kChains * lanes;
     state.counters["per_lane"] = benchmark::Counter(perIteration, benchmark::Counter::kIsIterationInvariantRate
                                                                         | benchmark::Counter::kInvert);
-    state.SetLabel(wide ? "512-bit vectors" : "256-bit vectors");
+    state.SetLabel(HWY_DYNAMIC_DISPATCH(velmorabench::Target)());
 }
 BENCHMARK(MachinePeakFusedMultiplyAdd)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+#endif

@@ -1,8 +1,8 @@
 #include "binomialcrr.h"
-#include "binomialtree.h"
 #include "blackscholes.h"
 #include "impliedvolatility.h"
-#include "treememo.h"
+#include "treelayer.h"
+#include "treeplan.h"
 #include "units.h"
 
 #include <algorithm>
@@ -10,15 +10,6 @@
 #include <limits>
 
 namespace {
-
-// Fewer steps would leave no level two steps after today for theta.
-constexpr int kMinSteps = 3;
-// Bumps relative to the parameter itself.
-constexpr double kRateBumpShare = 0.01;
-constexpr double kVolBumpShare = 0.2;
-// At a zero rate the relative bump vanishes; rho then comes from a one-sided
-// difference with this absolute step.
-constexpr double kZeroRateStep = 0.0001;
 
 // A negative difference of the American and European trees' prices within
 // this share of the European price is rounding.
@@ -29,28 +20,6 @@ int FirstFailure(int first, int second)
     return first != kErrorNone ? first : second;
 }
 
-// steps + 1 without overflow; at the largest count the tree refuses the
-// storage anyway.
-std::int32_t OneMoreStep(std::int32_t steps)
-{
-    return steps < std::numeric_limits<std::int32_t>::max() ? steps + 1 : steps;
-}
-
-CTreeMemo::Key TreeKey(const _argument_t &args)
-{
-    CTreeMemo::Key key;
-    key.underlying = args.underlying;
-    key.strike = args.strike;
-    key.time = args.time;
-    key.rate = args.rate;
-    key.divRate = args.divRate;
-    key.vol = args.vol;
-    key.callPut = args.callPut == 0 ? 0 : 1;
-    key.euroAmer = args.euroAmer == 1 ? 1 : 0;
-    key.steps = std::max(args.steps, kMinSteps);
-    return key;
-}
-
 double PriceAt(const _argument_t &args, const CModel &model)
 {
     _greeks_t scratch;
@@ -58,136 +27,55 @@ double PriceAt(const _argument_t &args, const CModel &model)
     return scratch.price;
 }
 
-// The two bumped values of a parameter and the width of the difference
-// between them.
-struct Bump {
-    double lower;
-    double upper;
-    double width;
-};
-
-Bump RateBump(double rate)
-{
-    const double bump = kRateBumpShare * rate;
-    if (bump == 0.0)
-        return Bump{rate, rate + kZeroRateStep, kZeroRateStep};
-    return Bump{rate - bump, rate + bump, 2.0 * bump};
-}
-
-Bump VolBump(double vol)
-{
-    const double bump = kVolBumpShare * vol;
-    return Bump{vol - bump, vol + bump, 2.0 * bump};
-}
-
-// Whether a control-variate evaluation of `args` builds trees: an option
-// at expiry is worth its exercise value, which the closed form gives, and
-// the tree would divide by a zero step; a European option needs no tree.
-bool ReachesTrees(const _argument_t &args)
-{
-    return args.euroAmer != 0 && args.time != 0.0;
-}
-
-// Every evaluation started by BumpGreeks on `args`: the copies with one
-// bumped parameter, each evaluated without bumping again, in the order
-// rate down, rate up, volatility down, volatility up.
-constexpr int kBumpedEvaluations = 4;
-constexpr int kRateDown = 0;
-constexpr int kRateUp = 1;
-constexpr int kVolDown = 2;
-constexpr int kVolUp = 3;
-
-void BumpedArguments(const _argument_t &args, _argument_t (&bumped)[kBumpedEvaluations])
-{
-    const Bump rate = RateBump(args.rate);
-    const Bump vol = VolBump(args.vol);
-    for (_argument_t &copy : bumped) {
-        copy = args;
-        copy.skipRhoVega = 1;
-    }
-    bumped[kRateDown].rate = rate.lower;
-    bumped[kRateUp].rate = rate.upper;
-    bumped[kVolDown].vol = vol.lower;
-    bumped[kVolUp].vol = vol.upper;
-}
-
-// The keys of the American trees that a control-variate evaluation of `args`
-// will ask for, in the order of asking, once each and only those not built
-// yet: the averaged American tree at steps and steps + 1 and, unless rho and
-// vega are skipped, the same for every bumped evaluation that passes
-// validation and reaches the tree.
-class CAmericanTreeKeys {
-public:
-    explicit CAmericanTreeKeys(const _argument_t &args)
-    {
-        for (const std::int32_t steps : {args.steps, OneMoreStep(args.steps)}) {
-            _argument_t atSteps = args;
-            atSteps.steps = steps;
-            Add(atSteps);
-            if (args.skipRhoVega != 0)
-                continue;
-            _argument_t bumped[kBumpedEvaluations];
-            BumpedArguments(atSteps, bumped);
-            for (_argument_t &copy : bumped) {
-                if (ValidateArguments(copy, kKindBinomial) != kErrorNone || !ReachesTrees(copy))
-                    continue;
-                Add(copy);
-                copy.steps = OneMoreStep(copy.steps);
-                Add(copy);
-            }
-        }
-    }
-
-    // Two step counts, each with the tree itself and two step counts of
-    // every bumped evaluation.
-    static constexpr int kMaxKeys = 2 * (1 + 2 * kBumpedEvaluations);
-
-    const CTreeMemo::Key *Keys() const { return keys; }
-    int Count() const { return count; }
-
-private:
-    void Add(const _argument_t &args)
-    {
-        const CTreeMemo::Key key = TreeKey(args);
-        if (key.euroAmer != 1 || CTreeMemo::Find(key) != nullptr)
-            return;
-        for (int i = 0; i < count; ++i) {
-            if (CTreeMemo::SameKey(keys[i], key))
-                return;
-        }
-        keys[count++] = key;
-    }
-
-    CTreeMemo::Key keys[kMaxKeys];
-    int count = 0;
-};
-
 // Keeps a tree for the rest of the evaluation, and the European tree that
 // came with it as well.
-void Remember(const CTreeMemo::Key &key, const BuiltTree &built)
+void Remember(const TreeKey &key, const BuiltTree &built, bool asked)
 {
-    CTreeMemo::Store(key, built.tree);
+    CTreeMemo::Store(key, built.tree, asked);
     if (!built.withEuropean)
         return;
-    CTreeMemo::Key european = key;
+    TreeKey european = key;
     european.euroAmer = 0;
     if (CTreeMemo::Find(european) == nullptr)
-        CTreeMemo::Store(european, built.european);
+        CTreeMemo::Store(european, built.european, false);
 }
 
-// The American trees of a control-variate evaluation are all known before
-// the first is asked for; built side by side, they are in the memo when the
-// nested evaluations ask.
-void BuildAmericanTreesAhead(const _argument_t &args)
+// The European twin of an American tree among the trees built, if it came
+// along.
+const TreeResult *EuropeanTwin(const TreeKey &key, const TreeKey *keys, const BuiltTree *trees, int count)
 {
-    const CAmericanTreeKeys wanted(args);
-    BuiltTree trees[CAmericanTreeKeys::kMaxKeys];
-    bool built[CAmericanTreeKeys::kMaxKeys];
-    BuildTreesSideBySide(wanted.Keys(), wanted.Count(), trees, built);
-    for (int i = 0; i < wanted.Count(); ++i) {
-        if (built[i])
-            Remember(wanted.Keys()[i], trees[i]);
+    TreeKey american = key;
+    american.euroAmer = 1;
+    for (int i = 0; i < count; ++i) {
+        if (trees[i].withEuropean && SameKey(keys[i], american))
+            return &trees[i].european;
     }
+    return nullptr;
+}
+
+// Every tree of a control-variate evaluation, built before the first is
+// asked for: the American ones side by side where that pays, the rest one
+// at a time, each European one from its American twin where that came along.
+void BuildTreesAhead(const _argument_t &args)
+{
+    const CTreePlan plan(args);
+    const TreeKey *keys = plan.Keys();
+    const int count = plan.Count();
+    BuiltTree trees[CTreePlan::kMaxTrees];
+    bool built[CTreePlan::kMaxTrees];
+    BuildTreesSideBySide(keys, count, trees, built);
+    for (int i = 0; i < count; ++i) {
+        if (!built[i] && keys[i].euroAmer == 1)
+            trees[i] = BuildTree(keys[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!built[i] && keys[i].euroAmer != 1) {
+            const TreeResult *twin = EuropeanTwin(keys[i], keys, trees, count);
+            trees[i] = twin != nullptr ? BuiltTree{*twin} : BuildTree(keys[i]);
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        CTreeMemo::Store(keys[i], trees[i].tree, false);
 }
 
 } // namespace
@@ -208,14 +96,14 @@ void CBinomialCRR::Evaluate(const _argument_t &args, _greeks_t &result) const
 // theta, all from one backward pass.
 int CBinomialCRR::Calculate(const _argument_t &args, _greeks_t &result) const
 {
-    const CTreeMemo::Key key = TreeKey(args);
-    const CTreeMemo::Tree *found = CTreeMemo::Find(key);
-    CTreeMemo::Tree tree;
+    const TreeKey key = TreeKeyOf(args);
+    const TreeResult *found = CTreeMemo::Find(key);
+    TreeResult tree;
     if (found != nullptr) {
         tree = *found;
     } else {
         const BuiltTree built = BuildTree(key);
-        Remember(key, built);
+        Remember(key, built, true);
         tree = built.tree;
     }
 
@@ -266,7 +154,7 @@ int CBinomialCRR::CalculateControlVariate(const _argument_t &args, _greeks_t &re
 
     const CTreeMemo::Scope sharedTrees;
     if (sharedTrees.Outermost())
-        BuildAmericanTreesAhead(args);
+        BuildTreesAhead(args);
     const CBinomialCRR model;
     _greeks_t american;
     model.CalculateAveraged(args, american);

@@ -1,4 +1,5 @@
 #include "blackscholes.h"
+#include "errorfunction.h"
 #include "impliedvolatility.h"
 #include "units.h"
 

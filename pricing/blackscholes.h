@@ -13,7 +13,4 @@ public:
     int ImpliedVolatility(const _argument_t &args, _greeks_t &result) const override;
 };
 
-// erf(x) by the classic freely distributable rational approximations.
-double ErrorFunction(double x);
-
 #endif

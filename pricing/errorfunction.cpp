@@ -1,4 +1,3 @@
-#include "blackscholes.h"
 #include "errorfunction.h"
 
 #include <cmath>

@@ -1,10 +1,11 @@
 #ifndef VELMORA_PRICING_ERRORFUNCTION_H
 #define VELMORA_PRICING_ERRORFUNCTION_H
 
-// Internal to the engine: the published constants of the classic
-// freely distributable error-function algorithm, visible so that a test can
-// check every one of them bit for bit. ErrorFunction itself is declared in
-// blackscholes.h.
+// erf(x) by the classic freely distributable rational approximations.
+double ErrorFunction(double x);
+
+// Internal to the engine: the published constants of that algorithm,
+// visible so that a test can check every one of them bit for bit.
 namespace erfcoefficients {
 
 // erx: a 24-bit constant that the middle interval's rational part corrects;

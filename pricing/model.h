@@ -10,7 +10,8 @@ enum VelmoraModelKind : int {
 };
 
 // A stateless pricing model. Every operation works only on the records it is
-// given; constructing one costs nothing.
+// given; constructing one costs nothing. (The binomial model's per-thread
+// caches never change a result; see tree/treelayer.h.)
 class CModel {
 public:
     explicit CModel(int modelKind) : kind(modelKind) {}

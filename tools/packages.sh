@@ -6,12 +6,13 @@
 
 # Compilers and build tools; Qt's widgets, Qwt and the two Qt modules its
 # pkg-config file requires (SVG and OpenGL); the Plastique style the window
-# asks for by name, a plugin that Qt loads at run time; the test, benchmark
-# and reference libraries.
+# asks for by name, a plugin that Qt loads at run time; Google Highway for
+# the engine's vector code; the test, benchmark and reference libraries.
 # shellcheck disable=SC2034 # used by the scripts that source this file
 velmora_packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev qt5-style-plugin-plastique
+  libhwy-dev
   libgtest-dev libbenchmark-dev libquantlib0-dev
 )
 

@@ -5,7 +5,15 @@
 
 // The binomial model written plainly, one division per node and every tree
 // built from scratch: the yardstick that the fast CBinomialCRR is measured
-// against in the tests and the benchmark. The application never links it.
+// against in the tests, the fuzzer and the benchmark. The application never
+// links it.
+//
+// Independent of the fast engine on purpose: it shares the records, the
+// argument check and the closed form (which the fast engine uses as they
+// are) but none of the tree code, the bumps or the averaging. A fault
+// written once into shared code would show up on both sides of every
+// comparison and pass unseen, so the duplication here is the point. Keep it
+// plain: no caches, no vectors, no cleverness to share.
 class CPlainBinomialCRR : public CModel {
 public:
     CPlainBinomialCRR() : CModel(kKindBinomial) {}

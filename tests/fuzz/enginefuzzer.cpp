@@ -1,9 +1,13 @@
 // Feeds arbitrary bytes to the engine as an _argument_t plus a validation
 // kind. Besides the sanitizers' own findings, every contract that callers rely
 // on (codes in range, zeroed results after a rejected record, return values
-// that match errorCode) aborts the run when broken.
+// that match errorCode) aborts the run when broken, and so does any result of
+// the fast binomial model that strays from the plain reference's: a
+// different code, or a value outside the bounds of the accuracy test.
 #include "binomialcrr.h"
 #include "blackscholes.h"
+#include "plainbinomialcrr.h"
+#include "referencebounds.h"
 
 #include <cmath>
 #include <cstddef>
@@ -123,6 +127,46 @@ void CheckTree(const CBinomialCRR &model, const _argument_t &args)
     Require(controlCode == result.errorCode);
 }
 
+// Whether x lies in [low, high].
+bool Within(double x, double low, double high)
+{
+    return x >= low && x <= high;
+}
+
+// Inputs whose values the accuracy bounds speak for: the reach of the
+// accuracy test's table (underlying 100; strikes 0 to 10000; 0.1 day to 50
+// years; volatilities 0.01 % to 4000 %; rates to 30 %, dividends to 20 %)
+// widened a hundredfold or so each way. Beyond it (subnormal prices, say,
+// where today's node prices S*u^2 and S/u^2 round to the same number) both
+// models are rounding noise and only their codes are compared.
+bool InComparableRange(const _argument_t &a)
+{
+    return Within(a.underlying, 1e-2, 1e6) && (a.strike == 0.0 || Within(a.strike, 1e-4, 1e8))
+           && (a.time == 0.0 || Within(a.time, 1e-6, 500.0)) && Within(a.rate, 0.0, 3.0) && Within(a.divRate, 0.0, 2.0)
+           && Within(a.vol, 1e-6, 400.0);
+}
+
+// The fast model against the plain one on the same record: one tree, and
+// the whole evaluation with its validation.
+void CheckAgainstReference(const CBinomialCRR &fast, const _argument_t &args)
+{
+    const CPlainBinomialCRR plain;
+    const bool comparable = InComparableRange(args);
+    _greeks_t actual;
+    _greeks_t expected;
+    const int code = fast.Calculate(args, actual);
+    Require(code == plain.Calculate(args, expected));
+    Require(actual.errorCode == expected.errorCode);
+    if (comparable && code == kErrorNone)
+        Require(referencebounds::WithinBounds(args, actual, expected, true));
+
+    fast.Evaluate(args, actual);
+    plain.Evaluate(args, expected);
+    Require(actual.errorCode == expected.errorCode);
+    if (comparable && actual.errorCode == kErrorNone)
+        Require(referencebounds::WithinBounds(args, actual, expected, false));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -138,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckEvaluate(blackScholes, args);
     CheckEvaluate(binomial, args);
     CheckTree(binomial, args);
+    CheckAgainstReference(binomial, args);
     CheckImpliedVolatility(blackScholes, args);
     if (args.euroAmer == 0 || std::abs(args.steps) <= kMaxAmericanSearchSteps) {
         CheckImpliedVolatility(binomial, args);

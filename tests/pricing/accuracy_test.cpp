@@ -1,6 +1,7 @@
 #include "argumentprinter.h"
 #include "binomialcrr.h"
 #include "plainbinomialcrr.h"
+#include "referencebounds.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kRelativeTolerance = 1e-10;
 constexpr std::uint64_t kSeed = 20240115;
 constexpr int kSmallStepCases = 1150;
 constexpr int kLargeStepCases = 40;
@@ -119,45 +119,10 @@ const NamedOperation kOperations[] = {
 // untouched elsewhere.
 constexpr _greeks_t kStale{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 99};
 
-// Some readings of a tree are differences of node values far smaller than
-// the values themselves: delta and gamma where u is within a hair of 1 (a
-// tiny volatility over a tiny step), theta over a tiny step, rho at a zero
-// rate and vega at a tiny volatility, whose bumps are tiny. There the last
-// bits of the node values, which any change in the order of the operations
-// changes, decide the leading digits, and the plain model's answer is itself
-// rounding noise. A field passes when it is within 1e-10 x max(1, |reference|)
-// or, failing that, within a bound of that noise: every node value carries
-// up to one rounding per level of the magnitudes S, X and the value, and
-// each reading divides the difference of two such values by its own small
-// denominator. The report tells how often and how far the second rule was
-// needed.
-constexpr double kEpsilon = 2.220446049250313e-16;
-constexpr double kRateBumpShare = 0.01;
-constexpr double kZeroRateStep = 0.0001;
-constexpr double kVolBumpShare = 0.2;
-
-// Noise bounds per field (price, delta, gamma, theta, rho, vega) for one
-// operation's result; theta per year for a single tree, per day otherwise.
-std::array<double, 6> NoiseBounds(const _argument_t &a, double price, bool singleTree)
-{
-    const int longestTree = std::max(a.steps, 3) + 2;
-    const double dt = a.time / longestTree;
-    const double u = std::exp(a.vol * std::sqrt(dt));
-    const double s = a.underlying;
-    const double value = (longestTree + 2) * kEpsilon * (s + a.strike + std::fabs(price));
-    const double up = s * u * u;
-    const double down = s / (u * u);
-    const double rateWidth = a.rate == 0.0 ? kZeroRateStep : 2.0 * kRateBumpShare * a.rate;
-    const double volWidth = 2.0 * kVolBumpShare * a.vol;
-    return {
-        value,
-        2.0 * value / (up - down),
-        2.0 * (value / (up - s) + value / (s - down)) / (s * (u - 1.0 / u)),
-        2.0 * value / (4.0 * dt) / (singleTree ? 1.0 : kDaysPerYear),
-        2.0 * value / rateWidth / kPercent,
-        2.0 * value / volWidth / kPercent,
-    };
-}
+using referencebounds::NoiseBounds;
+using referencebounds::NoiseDeviation;
+using referencebounds::SameNumber;
+using referencebounds::StrictDeviation;
 
 struct Reading {
     _greeks_t result;
@@ -193,14 +158,14 @@ public:
             ++comparisons;
             if (SameNumber(value, reference))
                 continue;
-            const double strict = std::fabs(value - reference) / (kRelativeTolerance * std::max(1.0, std::fabs(reference)));
+            const double strict = StrictDeviation(value, reference);
             if (strict < 1.0) {
                 Note(worstStrict[i], strict, what);
                 continue;
             }
             // impVol is never computed by these operations: no noise.
             const double bound = i < noise.size() ? noise[i] : 0.0;
-            const double inNoise = std::fabs(value - reference) / bound;
+            const double inNoise = NoiseDeviation(value, reference, bound);
             EXPECT_LT(inNoise, 1.0) << kFields[i].name << " " << value << " against " << reference
                                     << ", noise bound " << bound << ", in " << what;
             ++noiseComparisons[i];
@@ -235,9 +200,6 @@ private:
         {"theta", &_greeks_t::theta}, {"rho", &_greeks_t::rho}, {"vega", &_greeks_t::vega},
         {"impVol", &_greeks_t::impVol},
     }};
-
-    // Equal, equal infinities, or both not a number.
-    static bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
     static void Note(Worst &worst, double deviation, const std::string &what)
     {

@@ -1,5 +1,6 @@
 #include "expirytree.h"
 #include "treekernel.h"
+#include "vectortargets.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,12 @@
 #include <string>
 #include <vector>
 
-// The backward induction exists in a portable form, vectorised by the
-// compiler for what the processor has, and in an AVX-512 form picked at run
-// time. The accuracy test runs whichever the machine picks; this one holds
-// the two against each other on the same trees, so that the form a machine
-// without AVX-512 runs is checked too, and holds a tree formed on its live
-// range only against the same tree formed on every node.
+// The backward induction is written once and compiled for every instruction
+// set; the process runs the best one its processor has. The accuracy test
+// runs whichever the machine picks; this one runs every one this machine
+// supports on the same trees, so that what a narrower processor runs is
+// checked too, and holds a tree formed on its live range only against the
+// same tree formed on every node.
 
 namespace {
 
@@ -25,10 +26,8 @@ ExpiryTree MakeTree(int expiryLevel, double strike, double u, bool put)
     return MakeExpiryTree(expiryLevel, [&](int j) { return sign * (100.0 * std::pow(u, j) - strike); });
 }
 
-TEST(TreeKernel, PortableAndAvx512FormsAgree)
+TEST(TreeKernel, EveryInstructionSetFormsTheSameTrees)
 {
-    if (!ProcessorHasAvx512())
-        GTEST_SKIP() << "no AVX-512 on this processor";
     struct Case {
         int steps;
         double strike;
@@ -41,49 +40,67 @@ TEST(TreeKernel, PortableAndAvx512FormsAgree)
         {257, 100.0, true, true},   {257, 130.0, false, true}, {20, 100.0, false, false},
         {257, 95.0, true, false},   {1000, 100.0, true, true},
     };
-    for (const Case &c : cases) {
-        const int expiryLevel = c.steps + 2;
-        const double u = std::exp(0.3 * std::sqrt(0.5 / c.steps));
-        double everyNode[3] = {0.0, 0.0, 0.0};
-        for (bool narrowed : {false, true}) {
-            ExpiryTree portable = MakeTree(expiryLevel, c.strike, u, c.put);
-            ExpiryTree wide = MakeTree(expiryLevel, c.strike, u, c.put);
-            TreeRollBack rollBack;
-            rollBack.expiryLevel = expiryLevel;
-            rollBack.up = 0.4962;
-            rollBack.down = 0.5031;
-            if (c.american) {
-                rollBack.exercise[0] = portable.exercise[0].data();
-                rollBack.exercise[1] = portable.exercise[1].data();
-            }
-            rollBack.firstLive = narrowed ? portable.firstLive : 0;
-            rollBack.lastLive = narrowed ? portable.lastLive : expiryLevel;
+    // Today's three nodes and the live range per case, from the first
+    // instruction set tried.
+    struct Formed {
+        double nodes[3];
+        int firstLive;
+        int lastLive;
+    };
+    std::vector<Formed> first;
+    ForEachVectorTarget([&](const std::string &target) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case &c = cases[i];
+            const int expiryLevel = c.steps + 2;
+            const double u = std::exp(0.3 * std::sqrt(0.5 / c.steps));
+            double everyNode[3] = {0.0, 0.0, 0.0};
+            for (bool narrowed : {false, true}) {
+                ExpiryTree tree = MakeTree(expiryLevel, c.strike, u, c.put);
+                TreeRollBack rollBack;
+                rollBack.values = tree.values.data();
+                rollBack.expiryLevel = expiryLevel;
+                rollBack.up = 0.4962;
+                rollBack.down = 0.5031;
+                if (c.american) {
+                    rollBack.exercise[0] = tree.exercise[0].data();
+                    rollBack.exercise[1] = tree.exercise[1].data();
+                }
+                rollBack.firstLive = narrowed ? tree.firstLive : 0;
+                rollBack.lastLive = narrowed ? tree.lastLive : expiryLevel;
+                RollBackLevels(rollBack, expiryLevel - 1, 2);
 
-            TreeRollBack portableRollBack = rollBack;
-            portableRollBack.values = portable.values.data();
-            RollBackLevelsPortable(portableRollBack, expiryLevel - 1, 2);
-            TreeRollBack wideRollBack = rollBack;
-            wideRollBack.values = wide.values.data();
-            RollBackLevelsAvx512(wideRollBack, expiryLevel - 1, 2);
-
-            const std::string what = std::to_string(c.steps) + " steps, strike " + std::to_string(c.strike) +
-                                     (c.put ? " put" : " call") + (c.american ? " American" : " European") +
-                                     (narrowed ? ", live range" : ", every node");
-            for (int k = 0; k <= 2; ++k) {
-                const double expected = portable.values[static_cast<std::size_t>(k)];
-                EXPECT_NEAR(wide.values[static_cast<std::size_t>(k)], expected, 1e-12 * std::max(1.0, expected))
-                    << what << ", node " << k;
-                // Nodes outside the live range are 0 either way: leaving them
-                // out changes no bit of the others.
-                if (narrowed)
-                    EXPECT_EQ(expected, everyNode[k]) << what << ", node " << k;
-                else
-                    everyNode[k] = expected;
+                const std::string what = target + ", " + std::to_string(c.steps) + " steps, strike " +
+                                         std::to_string(c.strike) + (c.put ? " put" : " call") +
+                                         (c.american ? " American" : " European") +
+                                         (narrowed ? ", live range" : ", every node");
+                Formed formed{{}, rollBack.firstLive, rollBack.lastLive};
+                for (int k = 0; k <= 2; ++k) {
+                    formed.nodes[k] = tree.values[static_cast<std::size_t>(k)];
+                    // Nodes outside the live range are 0 either way: leaving
+                    // them out changes no bit of the others.
+                    if (narrowed)
+                        EXPECT_EQ(formed.nodes[k], everyNode[k]) << what << ", node " << k;
+                    else
+                        everyNode[k] = formed.nodes[k];
+                }
+                if (!narrowed)
+                    continue;
+                if (first.size() <= i) {
+                    first.push_back(formed);
+                    continue;
+                }
+                // A fused multiply-add rounds once where a product and a sum
+                // round twice: the last bits may differ, nothing more.
+                for (int k = 0; k <= 2; ++k) {
+                    const double expected = first[i].nodes[k];
+                    EXPECT_NEAR(formed.nodes[k], expected, 1e-12 * std::max(1.0, std::fabs(expected)))
+                        << what << ", node " << k;
+                }
+                EXPECT_EQ(formed.firstLive, first[i].firstLive) << what;
+                EXPECT_EQ(formed.lastLive, first[i].lastLive) << what;
             }
-            EXPECT_EQ(wideRollBack.firstLive, portableRollBack.firstLive) << what;
-            EXPECT_EQ(wideRollBack.lastLive, portableRollBack.lastLive) << what;
         }
-    }
+    });
 }
 
 } // namespace

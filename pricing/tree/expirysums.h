@@ -1,5 +1,5 @@
-#ifndef VELMORA_PRICING_EXPIRYSUMS_H
-#define VELMORA_PRICING_EXPIRYSUMS_H
+#ifndef VELMORA_PRICING_TREE_EXPIRYSUMS_H
+#define VELMORA_PRICING_TREE_EXPIRYSUMS_H
 
 // Internal to the engine: European node values as discounted expectations
 // over the expiry payoffs. A European tree is read at a handful of nodes

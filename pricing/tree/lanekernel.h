@@ -1,5 +1,7 @@
-#ifndef VELMORA_PRICING_LANEKERNEL_H
-#define VELMORA_PRICING_LANEKERNEL_H
+#ifndef VELMORA_PRICING_TREE_LANEKERNEL_H
+#define VELMORA_PRICING_TREE_LANEKERNEL_H
+
+#include "certainexercise.h"
 
 // Internal to the engine: the backward induction of up to eight American
 // trees side by side, one per vector lane. A control-variate evaluation
@@ -8,9 +10,9 @@
 // each level's last nodes and spends a lane shift on every vector; in the
 // lanes of one vector, eight trees give every instruction eight useful
 // nodes, and several levels are formed in registers before one is stored.
-// Every node is formed with the operations of the single-tree kernel's
-// AVX-512 form (treekernel.h) in the same order, so a tree comes out bit for
-// bit the same either way.
+// Every node is formed with the operations of the single-tree kernel
+// (treekernel.h, both from vectorops-inl.h) in the same order, on the same
+// instruction set, so a tree comes out bit for bit the same either way.
 //
 // Node k of lane t is values[k * kTreeLanes + t]; each level L from
 // `fromLevel` down to `toLevel` replaces nodes 0 to L in place by
@@ -54,19 +56,30 @@ struct TreeLanes {
     bool leaveOutExercise = false;
     unsigned treeLanes = 0;
     double *scratch = nullptr;
-    // As in TreeRollBack: the first node of each of the last three levels
-    // from which every tree lane holds its exercise value, and the first
-    // node left out of the level formed last; both past the level's end for
-    // none. Set by the kernel once every lane has joined.
-    bool exerciseEndStarted = false;
-    int exercisedEdge[3] = {0, 0, 0};
-    int skippedEdge = 0;
+    // Certain exercise for every tree lane at once (certainexercise.h),
+    // started by the kernel once every lane has joined.
+    CCertainExercise certain;
 };
 
-// Trees side by side need AVX-512: with narrower vectors, eight lanes cost
-// as much as the trees one at a time, which leave out certain exercise on
-// their own. The kernel may only be called where this holds.
+// What the exercise table of trees side by side is made of, per lane.
+struct ExerciseLanes {
+    double sign[kTreeLanes];
+    double underlying[kTreeLanes];
+    double strike[kTreeLanes];
+    double expiryLevel[kTreeLanes];  // -1 for a lane without a tree
+};
+
+// Row j of the table (j from -topLevel to topLevel) gets every lane's
+// exercise value at the price S*u^j (treegeometry.h), or 0 beyond the lane's
+// own expiry level; `powers` holds u^j of lane t at powers[j * kTreeLanes + t]
+// for j up to topLevel, each a finite number.
+void FillLaneExercise(const ExerciseLanes &lanes, const double *powers, int topLevel, double *rowOfZero);
+
+// Whether trees side by side pay on the instruction set chosen for the
+// process: where one vector holds all eight lanes (AVX-512). The kernel
+// forms them correctly on any, more slowly than trees alone on narrower
+// vectors.
 bool LanesAvailable();
-void RollBackLanesAvx512(TreeLanes &lanes, int fromLevel, int toLevel);
+void RollBackLanes(TreeLanes &lanes, int fromLevel, int toLevel);
 
 #endif

@@ -1,9 +1,21 @@
 #include "expirysums.h"
 
-#include "targetclones.h"
-
 #include <algorithm>
 #include <cmath>
+
+// Plain loops, compiled by hwy/foreach_target.h for every instruction set
+// Highway targets and dispatched with the kernels, so that the compiler
+// vectorises them for the processor: a European tree costs O(steps) here,
+// and its sums must come out the same for a tree alone and for the twin of
+// a tree side by side, which the one dispatch guarantees.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "expirysums.cpp"
+#include <hwy/foreach_target.h>  // must come before highway.h
+
+#include <hwy/highway.h>
+
+#ifndef VELMORA_PRICING_TREE_EXPIRYSUMS_ONCE
+#define VELMORA_PRICING_TREE_EXPIRYSUMS_ONCE
 
 namespace {
 
@@ -31,18 +43,26 @@ const double *Reciprocals()
     return table.values;
 }
 
+} // namespace
+
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace velmora {
+namespace HWY_NAMESPACE {
+
 // The weights at mode + direction*s for s = 1 to count, each holding its
 // ratio to the one before (s - 1) until it is turned into its weight.
 class CProductsOutwards {
 public:
-    __attribute__((always_inline)) CProductsOutwards(double *weights, int mode, int direction, int count)
+    HWY_INLINE CProductsOutwards(double *weights, int mode, int direction, int count)
         : at(weights + mode), direction(direction), count(count), odd(count >= 1 ? at[direction] : 1.0),
           previousRatio(odd)
     {
     }
 
     // The weights at s and s + 1 (s even); false once past the last.
-    __attribute__((always_inline)) bool Step(int s)
+    HWY_INLINE bool Step(int s)
     {
         if (s > count)
             return false;
@@ -71,7 +91,7 @@ private:
 // likely number of down moves, each from its neighbour by the ratio of
 // consecutive probabilities: the largest is 1 and the others only shrink, so
 // none overflows, and those that underflow are too small to count.
-__attribute__((always_inline)) inline void RelativeProbabilities(int steps, double p, double *weights)
+HWY_INLINE void RelativeProbabilities(int steps, double p, double *weights)
 {
     const double q = 1.0 - p;
     const double downOverUp = q / p;
@@ -108,7 +128,7 @@ __attribute__((always_inline)) inline void RelativeProbabilities(int steps, doub
 
 // sum over i below `terms` of weights[i] * payoffs[i], in independent
 // partial sums.
-__attribute__((always_inline)) inline double Dot(const double *weights, const double *payoffs, int terms)
+HWY_INLINE double Dot(const double *weights, const double *payoffs, int terms)
 {
     double partial[kPartialSums] = {};
     int i = 0;
@@ -124,7 +144,7 @@ __attribute__((always_inline)) inline double Dot(const double *weights, const do
     return sum;
 }
 
-__attribute__((always_inline)) inline double Total(const double *weights, int terms)
+HWY_INLINE double Total(const double *weights, int terms)
 {
     double partial[kPartialSums] = {};
     int i = 0;
@@ -140,16 +160,8 @@ __attribute__((always_inline)) inline double Total(const double *weights, int te
     return sum;
 }
 
-} // namespace
-
-namespace {
-
-// Cloned for the wider vector units and chosen at run time; clang takes the
-// clones only on a function that every caller sees with them, so callers
-// reach it through SumOverExpiry below.
-VELMORA_TARGET_CLONES("avx512f", "avx2", "fma", "default")
-bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double discount, int count,
-                         double *weights, double *values)
+bool SumOverExpiryVector(const double *payoffs, int steps, double p, double discount, int count, double *weights,
+                         double *values)
 {
     if (!(p >= kMinSumProbability && p <= 1.0 - kMinSumProbability) || !std::isfinite(discount))
         return false;
@@ -176,10 +188,18 @@ bool SumOverExpiryCloned(const double *payoffs, int steps, double p, double disc
     return true;
 }
 
-} // namespace
+} // namespace HWY_NAMESPACE
+} // namespace velmora
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace velmora {
+HWY_EXPORT(SumOverExpiryVector);
+} // namespace velmora
 
 bool SumOverExpiry(const double *payoffs, int steps, double p, double discount, int count, double *weights,
                    double *values)
 {
-    return SumOverExpiryCloned(payoffs, steps, p, discount, count, weights, values);
+    return HWY_DYNAMIC_DISPATCH(velmora::SumOverExpiryVector)(payoffs, steps, p, discount, count, weights, values);
 }
+#endif
