@@ -19,12 +19,12 @@
 #include "portfolioelementwidget.h"
 #include "portfoliomenubar.h"
 #include "velmoraadmin.h"
+#include "quittingchild.h"
 #include "windowdriver.h"
 
 namespace {
 
 const char kQuitChildArgument[] = "--quit-with-unsaved-changes";
-const int kChildTimeoutMs = 60000;
 
 bool SameBits(double a, double b)
 {
@@ -359,19 +359,10 @@ void FileMenuTest::quitButtonAsksFirstThenEndsTheProcess()
     w.driver.Click("quitButton");  // still here
     QCOMPARE(w.driver.RowCount(), 1);
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // "Quit" skips the tear-down on purpose, so a leak checker would find the
-    // whole window still allocated at exit.
-    const QString sanitizerOptions = environment.value("ASAN_OPTIONS");
-    environment.insert("ASAN_OPTIONS", sanitizerOptions.isEmpty() ? "detect_leaks=0"
-                                                                 : sanitizerOptions + ":detect_leaks=0");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {kQuitChildArgument});
-    QVERIFY(child.waitForFinished(kChildTimeoutMs));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    const ChildExit child = RunQuittingChild(kQuitChildArgument);
+    QVERIFY(child.finished);
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QCOMPARE(child.code, 0);
 }
 
 // Every line holds a grid price and the six Greeks; the two plotted columns

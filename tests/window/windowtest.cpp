@@ -24,13 +24,13 @@
 #include "resultdisplay.h"
 #include "testoptions.h"
 #include "velmoraadmin.h"
+#include "quittingchild.h"
 #include "windowdriver.h"
 
 namespace {
 
 const char kQuitChildArgument[] = "--click-quit";
 const int kQuitDidNotExit = 3;
-const int kChildTimeoutMs = 60000;
 
 const QString kSelected = "color: white;background-color: blue;";
 const QString kUnselected = "color: black;background-color: lightgray;";
@@ -698,19 +698,10 @@ void WindowTest::failedEvaluationShowsMessageAndKeepsInputs()
 
 void WindowTest::quitEndsProcessWithStatusZero()
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // Quit skips the tear-down on purpose, so a leak checker would find the
-    // whole window still allocated at exit.
-    const QString sanitizerOptions = environment.value("ASAN_OPTIONS");
-    environment.insert("ASAN_OPTIONS", sanitizerOptions.isEmpty() ? "detect_leaks=0"
-                                                                 : sanitizerOptions + ":detect_leaks=0");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {kQuitChildArgument});
-    QVERIFY(child.waitForFinished(kChildTimeoutMs));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    const ChildExit child = RunQuittingChild(kQuitChildArgument);
+    QVERIFY(child.finished);
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QCOMPARE(child.code, 0);
 }
 
 int main(int argc, char **argv)
