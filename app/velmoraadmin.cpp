@@ -25,15 +25,12 @@
 #include "screenfitter.h"
 #include "togglepair.h"
 #include "units.h"
+#include "inputlimits.h"
 #include "widgetnaming.h"
 #include "widgetstyle.h"
 
 namespace {
 
-const double kDefaultTolerance = 0.001;
-const double kInputMaximum = 1000000.0;
-const double kRateMaximumPercent = 100.0;
-const int kMaximumSteps = 1000;
 const int kPlotMinimumWidth = 1000;
 const int kPlotMinimumHeight = 500;
 const int kFirstGreekIndex = 0;   // "Price"
@@ -147,7 +144,7 @@ void VelmoraAdmin::CreateInputControls()
     rateSpinBox = NewDoubleSpinBox("rateSpinBox", 0.0, kRateMaximumPercent, 0.1, 1);
     divRateSpinBox = NewDoubleSpinBox("divRateSpinBox", 0.0, kInputMaximum, 0.1, 1);
     volSpinBox = NewDoubleSpinBox("volSpinBox", 0.0, kInputMaximum, 0.01, 3);
-    stepsSpinBox = NewIntSpinBox("stepsSpinBox", 1, kMaximumSteps, 1);
+    stepsSpinBox = NewIntSpinBox("stepsSpinBox", kMinimumSteps, kMaximumSteps, 1);
     targetPriceSpinBox = NewDoubleSpinBox("targetPriceSpinBox", 0.0, kInputMaximum, 0.1, 4);
 
     AddCaptionedRows(calculatorLayout, 0, 0, {

@@ -7,15 +7,13 @@
 #include <initializer_list>
 #include <memory>
 
+#include "inputlimits.h"
 #include "widgetstyle.h"
 
 namespace {
 
-// The calculator's inputs reach 1000000, its rate 100, with one decimal
-// (three for the volatility); a row takes each as it comes.
-constexpr double kInputMaximum = 1000000.0;
-constexpr double kRateMaximumPercent = 100.0;
-constexpr int kMaxQuantity = 1000;
+// A row takes each input as the calculator gives it: with one decimal
+// (three for the volatility), within the calculator's limits.
 
 struct ColumnLayout {
     const char *caption;
@@ -36,7 +34,7 @@ const ColumnLayout kColumns[] = {
     {"Rate", {}, false, 0.0, kRateMaximumPercent, 0.1, 1},
     {"DivRate", {}, false, 0.0, kInputMaximum, 0.1, 1},
     {"Vol", {}, false, 0.0, kInputMaximum, 0.1, 3},
-    {"Quant", {}, true, -kMaxQuantity, kMaxQuantity, 1.0, 0},
+    {"Quant", {}, true, -kQuantityLimit, kQuantityLimit, 1.0, 0},
 };
 
 const ColumnLayout &LayoutOf(PortfolioColumn column)

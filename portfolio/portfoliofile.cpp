@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 
+#include "inputlimits.h"
 #include "units.h"
 
 const char kPortfolioFormatName[] = "Velmora portfolio";
@@ -49,16 +50,6 @@ const char *const kExerciseWords[] = {"european", "american"};
 // The Greeks a curve can show, as the window's selectors name them.
 const char *const kGreekNames[] = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"};
 
-// What the window's inputs and the rows' editors let a user enter; a file
-// cannot hold more than the program itself could have made.
-constexpr double kInputMaximum = 1000000.0;
-constexpr double kRateMaximumPercent = 100.0;
-constexpr int kMinimumSteps = 1;
-constexpr int kMaximumSteps = 1000;
-constexpr int kQuantityLimit = 1000;
-
-// The price tolerance the window gives every record it makes.
-constexpr double kRowTolerance = 0.001;
 
 QString Quoted(const QString &text)
 {
@@ -216,7 +207,7 @@ _portfolio_file_row_t DecodeRow(const QJsonObject &object, int rowNumber, QStrin
     row.args.divRate = reader.Number(kDivRateKey, 0.0, kInputMaximum) / kPercent;
     row.args.vol = reader.Number(kVolKey, 0.0, kInputMaximum) / kPercent;
     row.args.steps = reader.WholeNumber(kStepsKey, kMinimumSteps, kMaximumSteps);
-    row.args.tolerance = kRowTolerance;
+    row.args.tolerance = kDefaultTolerance;
     row.quantity = reader.WholeNumber(kQuantityKey, -kQuantityLimit, kQuantityLimit);
     return row;
 }
