@@ -10,7 +10,9 @@
 #include "calculatorgrid.h"
 #include "failuretext.h"
 #include "resultdisplay.h"
+#include "shownresult.h"
 #include "units.h"
+#include "unittips.h"
 #include "widgetnaming.h"
 
 namespace {
@@ -42,6 +44,22 @@ void VelmoraAdmin::CreateResultLabels()
         {rhoCaptionLabel, rhoValueLabel},     {thetaCaptionLabel, thetaValueLabel},
         {vegaCaptionLabel, vegaValueLabel},
     });
+
+    SetTip(kDeltaTip, {deltaCaptionLabel});
+    SetTip(kGammaTip, {gammaCaptionLabel});
+    SetTip(kRhoTip, {rhoCaptionLabel});
+    SetTip(kThetaTip, {thetaCaptionLabel});
+    SetTip(kVegaTip, {vegaCaptionLabel});
+    // The value labels' tips, and the first caption's, follow the mode and
+    // say when a result is stale; the result keeps them.
+    shownResult = new CShownResult(priceCaptionLabel, priceValueLabel,
+                                   {{deltaValueLabel, kDeltaTip}, {gammaValueLabel, kGammaTip},
+                                    {rhoValueLabel, kRhoTip}, {thetaValueLabel, kThetaTip},
+                                    {vegaValueLabel, kVegaTip}},
+                                   [this] { return CShownResult::Question{calcType, ReadArguments()}; }, this);
+    shownResult->Watch({underlyingSpinBox, strikeSpinBox, timeSpinBox, rateSpinBox, divRateSpinBox, volSpinBox,
+                        targetPriceSpinBox},
+                       {stepsSpinBox});
 }
 
 void VelmoraAdmin::DisplayResults(const _greeks_t &result, char kind)

@@ -8,15 +8,15 @@
 
 #include "failuretext.h"
 
-QString FormatValue(float value, int precision)
+QString FormatValue(double value, int precision)
 {
-    // Gamma and theta at expiry are 0 divided by 0, and a double beyond single
-    // precision narrows to infinity; "nan" or "inf" in a result would read as
-    // a fault of the program rather than as what the value is.
+    // Gamma and theta at expiry are 0 divided by 0; "nan" or "inf" in a
+    // result would read as a fault of the program rather than as what the
+    // value is.
     if (!std::isfinite(value)) {
         return NonFiniteValueText(value);
     }
-    return QString("%1").arg(static_cast<double>(value), 0, 'f', precision, QLatin1Char(' '));
+    return QString("%1").arg(value, 0, 'f', precision, QLatin1Char(' '));
 }
 
 void SetWidgetColor(QColor color, QWidget *widget)

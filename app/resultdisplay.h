@@ -8,11 +8,11 @@
 
 class QWidget;
 
-// Fixed-point text of a result. The value arrives narrowed to single
-// precision, so large prices show the float's digits (12345.6789 reads
-// 12345.6787) while Greeks keep all their decimals. A value that is not a
-// number reads "undefined", an infinite one "out of range".
-QString FormatValue(float value, int precision);
+// Fixed-point text of a result, rounded from the double itself: a float in
+// between would change the last digits of any price above a few thousand
+// (12345.6789 would read 12345.6787). A value that is not a number reads
+// "undefined", an infinite one "out of range".
+QString FormatValue(double value, int precision);
 
 // Gives the widget the palette derived from one button colour and asks for a
 // repaint at the next turn of the event loop.

@@ -15,6 +15,7 @@
 
 #include "binomialcrr.h"
 #include "calculatorgrid.h"
+#include "enterevaluates.h"
 #include "greekseries.h"
 #include "inputsetup.h"
 #include "plotfailure.h"
@@ -23,8 +24,10 @@
 #include "portfoliorows.h"
 #include "resultdisplay.h"
 #include "screenfitter.h"
+#include "shownresult.h"
 #include "togglepair.h"
 #include "units.h"
+#include "unittips.h"
 #include "inputlimits.h"
 #include "widgetnaming.h"
 #include "widgetstyle.h"
@@ -153,6 +156,14 @@ void VelmoraAdmin::CreateInputControls()
         {divRateLabel, divRateSpinBox},       {volLabel, volSpinBox},
         {targetPriceLabel, targetPriceSpinBox}, {stepsLabel, stepsSpinBox},
     });
+    SetTip(kUnderlyingTip, {underlyingLabel, underlyingSpinBox});
+    SetTip(kStrikeTip, {strikeLabel, strikeSpinBox});
+    SetTip(kTimeTip, {timeLabel, timeSpinBox});
+    SetTip(kRateTip, {rateLabel, rateSpinBox});
+    SetTip(kDivRateTip, {divRateLabel, divRateSpinBox});
+    SetTip(kVolTip, {volLabel, volSpinBox});
+    SetTip(kTargetPriceTip, {targetPriceLabel, targetPriceSpinBox});
+    SetTip(kStepsTip, {stepsLabel, stepsSpinBox});
     mainLayout->addLayout(calculatorLayout, 0);
 }
 
@@ -167,6 +178,8 @@ void VelmoraAdmin::CreateEvaluateButtons()
     connect(evaluateButton, SIGNAL(clicked()), this, SLOT(EvaluateButtonClicked()));
     connect(this, SIGNAL(UpdateEvaluateControlSignal(bool)), this, SLOT(UpdateEvaluateControlStatus(bool)));
     connect(quitButton, SIGNAL(clicked()), this, SLOT(QuitButtonClicked()));
+    CEnterEvaluates::Install(evaluateButton, {underlyingSpinBox, strikeSpinBox, timeSpinBox, rateSpinBox,
+                                              divRateSpinBox, volSpinBox, targetPriceSpinBox, stepsSpinBox});
 }
 
 void VelmoraAdmin::CreatePlotControls()
@@ -264,6 +277,7 @@ void VelmoraAdmin::UpdateCalcTypeButtons()
 void VelmoraAdmin::UpdateCallPutButtons()
 {
     ColourPair(callPut == 0, callButton, putButton);
+    shownResult->Refresh();
 }
 
 void VelmoraAdmin::UpdateEuroAmerButtons()
@@ -284,6 +298,7 @@ void VelmoraAdmin::UpdateInputControls()
         ShowRow(true, targetPriceLabel, targetPriceSpinBox);
         priceCaptionLabel->setText("ImpVol: ");
     }
+    shownResult->Refresh();
 }
 
 void VelmoraAdmin::UpdateEvaluateControlStatus(bool calculatingFlag)
@@ -313,9 +328,11 @@ _argument_t VelmoraAdmin::ReadArguments()
 void VelmoraAdmin::EvaluateButtonClicked()
 {
     _argument_t args = ReadArguments();
+    const CShownResult::Question asked{calcType, args};
     CBinomialCRR model;
     _greeks_t result{};
     emit UpdateEvaluateControlSignal(true);
+    shownResult->Forget();
     if (calcType == 0) {
         // Evaluate checks the inputs before the control variate, whose
         // American branch computes without checking them, so no price made
@@ -345,6 +362,7 @@ void VelmoraAdmin::EvaluateButtonClicked()
             DisplayFailure(errorCode);
         }
     }
+    shownResult->Adopt(asked);
     emit UpdateEvaluateControlSignal(false);
 }
 

@@ -11,6 +11,7 @@
 #include "portfolio.h"
 #include "records.h"
 
+class CShownResult;
 class PlotWidget;
 class PortfolioElementWidget;
 class QCheckBox;
@@ -135,6 +136,8 @@ private:
     QLabel *rhoValueLabel = nullptr;
     QLabel *thetaValueLabel = nullptr;
     QLabel *vegaValueLabel = nullptr;
+    // Which mode and inputs the result labels answer; owned by the window.
+    CShownResult *shownResult = nullptr;
     QPushButton *evaluateButton = nullptr;
     QPushButton *quitButton = nullptr;
     QPushButton *addToPortfolioButton = nullptr;

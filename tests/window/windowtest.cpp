@@ -37,9 +37,9 @@ const QString kUnselected = "color: black;background-color: lightgray;";
 const QColor kYellow(0xff, 0xff, 0x00);
 const QColor kLightGray(0xc0, 0xc0, 0xc0);
 
-// Half a unit of the fourth decimal that the labels show, plus what single
-// precision adds to values below a few hundred.
-const double kShownTolerance = 5e-5 + 1e-6;
+// Half a unit of the fourth decimal that the labels show, and a hair for
+// the reference's own rounding.
+const double kShownTolerance = 5e-5 + 1e-9;
 // The implied-volatility search stops within this price distance.
 const double kSearchPriceTolerance = 0.001;
 
@@ -88,14 +88,14 @@ private slots:
     void spinBoxesHaveRangesStepsAndStartValues();
     void layoutsPlaceEveryWidget();
     void portfolioHeaderAndButtonFonts();
-    void togglesChangeOnlyLooksAndVisibility_data();
-    void togglesChangeOnlyLooksAndVisibility();
+    void togglesChangeLooksAndVisibilityButNoInput_data();
+    void togglesChangeLooksAndVisibilityButNoInput();
     void evaluationAtStartValuesShowsClosedForm();
     void impliedVolatilityRoundTrip();
     void americanPutEvaluation();
     void evaluateButtonTurnsYellowThenLightGray();
-    void formatValueShowsSinglePrecision_data();
-    void formatValueShowsSinglePrecision();
+    void formatValueShowsTheDouble_data();
+    void formatValueShowsTheDouble();
     void failedEvaluationShowsMessageAndKeepsInputs_data();
     void failedEvaluationShowsMessageAndKeepsInputs();
     void quitEndsProcessWithStatusZero();
@@ -463,7 +463,7 @@ void WindowTest::portfolioHeaderAndButtonFonts()
     QVERIFY(!IsArial12(driver->Named<QPushButton>("priceButton")->font()));
 }
 
-void WindowTest::togglesChangeOnlyLooksAndVisibility_data()
+void WindowTest::togglesChangeLooksAndVisibilityButNoInput_data()
 {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<bool>("impliedVolatility");
@@ -482,7 +482,7 @@ void WindowTest::togglesChangeOnlyLooksAndVisibility_data()
                                        << true;
 }
 
-void WindowTest::togglesChangeOnlyLooksAndVisibility()
+void WindowTest::togglesChangeLooksAndVisibilityButNoInput()
 {
     QFETCH(QStringList, clicks);
     QFETCH(bool, impliedVolatility);
@@ -515,8 +515,10 @@ void WindowTest::togglesChangeOnlyLooksAndVisibility()
     QCOMPARE(Text("priceCaptionLabel"), QString(impliedVolatility ? "ImpVol: " : "Price: "));
 
     QCOMPARE(evaluations.count(), 0);
-    QCOMPARE(ResultTexts(), resultsBefore);
     QCOMPARE(InputValues(), inputsBefore);
+    // The Greeks stay, stale or not; a price never stands under "ImpVol: ".
+    QCOMPARE(ResultTexts().mid(1), resultsBefore.mid(1));
+    QCOMPARE(Text("priceValueLabel"), impliedVolatility ? QString() : resultsBefore.first());
 }
 
 void WindowTest::evaluationAtStartValuesShowsClosedForm()
@@ -612,15 +614,15 @@ void WindowTest::evaluateButtonTurnsYellowThenLightGray()
     QVERIFY(driver->Named<QPushButton>("evaluateButton")->isEnabled());
 }
 
-void WindowTest::formatValueShowsSinglePrecision_data()
+void WindowTest::formatValueShowsTheDouble_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("precision");
     QTest::addColumn<QString>("text");
 
     //                                        value        precision  text
-    QTest::newRow("large price narrowed") << 12345.6789 << 4 << "12345.6787";
-    QTest::newRow("beyond float's integers") << 16777217.0 << 1 << "16777216.0";
+    QTest::newRow("large price") << 12345.6789 << 4 << "12345.6789";
+    QTest::newRow("beyond float's integers") << 16777217.0 << 1 << "16777217.0";
     QTest::newRow("greek keeps four decimals") << 0.0175432 << 4 << "0.0175";
     QTest::newRow("negative") << -0.763812 << 4 << "-0.7638";
     QTest::newRow("zero") << 0.0 << 4 << "0.0000";
@@ -632,12 +634,12 @@ void WindowTest::formatValueShowsSinglePrecision_data()
     QTest::newRow("negative infinite") << -std::numeric_limits<double>::infinity() << 4 << "out of range";
 }
 
-void WindowTest::formatValueShowsSinglePrecision()
+void WindowTest::formatValueShowsTheDouble()
 {
     QFETCH(double, value);
     QFETCH(int, precision);
     QFETCH(QString, text);
-    QCOMPARE(FormatValue(static_cast<float>(value), precision), text);
+    QCOMPARE(FormatValue(value, precision), text);
 }
 
 void WindowTest::failedEvaluationShowsMessageAndKeepsInputs_data()
@@ -694,6 +696,12 @@ void WindowTest::failedEvaluationShowsMessageAndKeepsInputs()
     QCOMPARE(Value("volSpinBox"), volPercent);
     QCOMPARE(Value("targetPriceSpinBox"), targetPrice);
     QCOMPARE(EvaluateButtonColor(), kLightGray);
+
+    // The message answers this mode's question, not the other's.
+    driver->Click(impliedVolatility ? "priceButton" : "impVolButton");
+    QCOMPARE(Text("priceValueLabel"), QString());
+    driver->Click(impliedVolatility ? "impVolButton" : "priceButton");
+    QCOMPARE(Text("priceValueLabel"), message);
 }
 
 void WindowTest::quitEndsProcessWithStatusZero()
