@@ -222,6 +222,12 @@ const _row_results_t &CPortfolioModel::Results(int row) const
 
 const CPortfolioModel::Series &CPortfolioModel::UpdateSeries()
 {
+    // Results still missing or out of date (a recomputation in flight while
+    // a row changed) leave the last series and the records as they were.
+    for (const Row &row : rows) {
+        if (!row.results.Fit(row.element->Inputs(), grid))
+            return series;
+    }
     series.clear();
     if (grid.count <= 0)
         return series;

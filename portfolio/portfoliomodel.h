@@ -77,10 +77,12 @@ public:
     // The row's last results; they fit the row after a recomputation.
     const _row_results_t &Results(int row) const;
 
-    // Once every row's results fit: the quantity-weighted totals at each grid
-    // price, summed over the rows in order, leaving out prices at which any
-    // row failed. Leaves every record at the grid's last price with its
-    // results there, as a sweep over every price would.
+    // Once every row's results fit (Snapshot() is empty): the quantity-
+    // weighted totals at each grid price, summed over the rows in order,
+    // leaving out prices at which any row failed. Leaves every record at the
+    // grid's last price with its results there, as a sweep over every price
+    // would. While a row's results do not fit, changes nothing and gives the
+    // last series.
     const Series &UpdateSeries();
     const Series &LastSeries() const;
     const _price_grid_t &LastSeriesGrid() const;
