@@ -24,18 +24,21 @@ void SetupIntSpinBox(QSpinBox *spinBox, int minimum, int maximum, int singleStep
     spinBox->setAccelerated(true);
 }
 
-QDoubleSpinBox *NewDoubleSpinBox(const char *name, double minimum, double maximum, double singleStep,
-                                 int decimals)
+QDoubleSpinBox *NewDoubleSpinBox(const char *name, OptionField field)
 {
+    const _option_field_t &description = OptionFieldOf(field);
     QDoubleSpinBox *spinBox = Named(new QDoubleSpinBox, name);
-    SetupDoubleSpinBox(spinBox, minimum, maximum, singleStep, decimals);
+    SetupDoubleSpinBox(spinBox, description.minimum, description.maximum, description.calculatorStep,
+                       description.decimals);
     return spinBox;
 }
 
-QSpinBox *NewIntSpinBox(const char *name, int minimum, int maximum, int singleStep)
+QSpinBox *NewIntSpinBox(const char *name, OptionField field)
 {
+    const _option_field_t &description = OptionFieldOf(field);
     QSpinBox *spinBox = Named(new QSpinBox, name);
-    SetupIntSpinBox(spinBox, minimum, maximum, singleStep);
+    SetupIntSpinBox(spinBox, static_cast<int>(description.minimum), static_cast<int>(description.maximum),
+                    static_cast<int>(description.calculatorStep));
     return spinBox;
 }
 

@@ -2,56 +2,41 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <qwt_plot.h>
 
-#include "greekseries.h"
 #include "plotexport.h"
-#include "plottools.h"
 #include "plotwidget.h"
-#include "portfolioelementwidget.h"
+#include "portfoliodocument.h"
+#include "portfoliomodel.h"
 #include "velmoraadmin.h"
 
 namespace {
 
-// Marks a row whose edits are already watched.
-const char kWatchedProperty[] = "velmoraWatched";
 const char kCsvNameFilter[] = "Comma-separated values (*.csv)";
 const char kCsvSuffix[] = "csv";
 
-// The rows in the order the window shows them.
-QList<PortfolioElementWidget *> RowsIn(QLayout *rowsLayout)
-{
-    QList<PortfolioElementWidget *> rows;
-    for (int i = 0; i < rowsLayout->count(); ++i) {
-        auto *row = qobject_cast<PortfolioElementWidget *>(rowsLayout->itemAt(i)->widget());
-        if (row != nullptr && row->element != nullptr) {
-            rows.append(row);
-        }
-    }
-    return rows;
-}
-
 }  // namespace
 
-PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window) : QMenuBar(window), window(window)
+PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window)
+    : QMenuBar(window), window(window), document(window->Document()), plot(window->Plot()),
+      title(window->windowTitle())
 {
     setObjectName(QStringLiteral("portfolioMenuBar"));
     // Above the window's own content, which keeps its cells, and outside the
     // part that scrolls.
     window->layout()->setMenuBar(this);
     CreateActions();
-    WatchForChanges();
+    connect(&document, &CPortfolioDocument::Changed, this, [this] { UpdateTitle(); });
+    // The "Quit" button still ends the process at once, once nothing unsaved
+    // is at stake.
+    window->SetQuitGuard([this] { return MaySetPortfolioAside(); });
     window->installEventFilter(this);
-    MarkSaved(QString());
+    UpdateTitle();
 }
 
 void PortfolioMenuBar::CreateActions()
@@ -67,7 +52,7 @@ void PortfolioMenuBar::CreateActions()
     };
     add("newAction", tr("&New"), QKeySequence::New, [this] { NewPortfolio(); });
     add("openAction", tr("&Open..."), QKeySequence::Open, [this] { Open(); });
-    saveAction = add("saveAction", tr("&Save"), QKeySequence::Save, [this] { Save(); });
+    add("saveAction", tr("&Save"), QKeySequence::Save, [this] { Save(); });
     add("saveAsAction", tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
     fileMenu->addSeparator();
     add("exportPlotAction", tr("Export &Plot..."), QKeySequence::UnknownKey, [this] { ExportPlot(); });
@@ -76,36 +61,6 @@ void PortfolioMenuBar::CreateActions()
     // Closing the window asks about unsaved changes (eventFilter); the event
     // loop then ends as it does for the window frame's close button.
     add("quitAction", tr("&Quit"), QKeySequence::Quit, [this] { this->window->close(); });
-}
-
-void PortfolioMenuBar::WatchForChanges()
-{
-    // Connected after the window's own slots, so the change is done when the
-    // title is brought up to date.
-    connect(window->addToPortfolioButton, &QPushButton::clicked, this, [this] { WatchRows(); });
-    for (QComboBox *selector : {window->plot1GreekComboBox, window->plot2GreekComboBox}) {
-        connect(selector, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { UpdateTitle(); });
-    }
-    // The "Quit" button still ends the process at once, once nothing unsaved
-    // is at stake.
-    disconnect(window->quitButton, SIGNAL(clicked()), window, SLOT(QuitButtonClicked()));
-    connect(window->quitButton, &QPushButton::clicked, this, [this] {
-        if (MaySetPortfolioAside()) {
-            this->window->QuitButtonClicked();
-        }
-    });
-}
-
-void PortfolioMenuBar::WatchRows()
-{
-    for (PortfolioElementWidget *row : RowsIn(window->portfolioRowsLayout)) {
-        if (!row->property(kWatchedProperty).toBool()) {
-            row->setProperty(kWatchedProperty, true);
-            connect(row, &PortfolioElementWidget::RePlotSignal, this, [this] { UpdateTitle(); });
-            connect(row, &PortfolioElementWidget::RemoveWidgetSignal, this, [this] { UpdateTitle(); });
-        }
-    }
-    UpdateTitle();
 }
 
 bool PortfolioMenuBar::eventFilter(QObject *watched, QEvent *event)
@@ -120,8 +75,7 @@ bool PortfolioMenuBar::eventFilter(QObject *watched, QEvent *event)
 void PortfolioMenuBar::NewPortfolio()
 {
     if (MaySetPortfolioAside()) {
-        ShowPortfolio(_portfolio_file_t());
-        MarkSaved(QString());
+        document.New();
     }
 }
 
@@ -139,20 +93,17 @@ void PortfolioMenuBar::Open()
 
 bool PortfolioMenuBar::OpenFile(const QString &path)
 {
-    _portfolio_file_t portfolio;
     QString message;
-    if (!LoadPortfolioFile(path, portfolio, message)) {
+    if (!document.Open(path, message)) {
         ShowProblem(message);
         return false;
     }
-    ShowPortfolio(portfolio);
-    MarkSaved(path);
     return true;
 }
 
 bool PortfolioMenuBar::Save()
 {
-    return filePath.isEmpty() ? SaveAs() : SaveTo(filePath);
+    return document.FilePath().isEmpty() ? SaveAs() : SaveTo(document.FilePath());
 }
 
 bool PortfolioMenuBar::SaveAs()
@@ -165,11 +116,10 @@ bool PortfolioMenuBar::SaveAs()
 bool PortfolioMenuBar::SaveTo(const QString &path)
 {
     QString message;
-    if (!SavePortfolioFile(path, CurrentPortfolio(), message)) {
+    if (!document.Save(path, message)) {
         ShowProblem(message);
         return false;
     }
-    MarkSaved(path);
     return true;
 }
 
@@ -185,7 +135,7 @@ void PortfolioMenuBar::ExportPlot()
     if (!PlotPictureSuffixes().contains(QFileInfo(path).suffix().toLower())) {
         ShowProblem(tr("Cannot export the plot to \"%1\": the name must end in .png, .svg or .pdf.")
                         .arg(QDir::toNativeSeparators(path)));
-    } else if (!RenderPlotPicture(Plot(), QFileInfo(path).suffix(), picture)) {
+    } else if (!plot->RenderPicture(QFileInfo(path).suffix(), picture)) {
         ShowProblem(tr("Cannot export the plot to \"%1\": the picture could not be drawn.")
                         .arg(QDir::toNativeSeparators(path)));
     } else if (!WriteFileAtomically(path, picture, message)) {
@@ -197,12 +147,11 @@ void PortfolioMenuBar::ExportData()
 {
     const QString path = AskFileName(QFileDialog::AcceptSave, tr("Export Data"), {QLatin1String(kCsvNameFilter)},
                                      QLatin1String(kCsvSuffix));
+    // The series the plot was last drawn from, on its own grid.
+    const CPortfolioModel &portfolio = document.Model();
     QString message;
     if (!path.isEmpty()
-        && !WriteFileAtomically(path,
-                                GreekSeriesCsv(window->portfolioDataSeries, kPortfolioGridFrom, kPortfolioGridTo,
-                                               kPortfolioGridCount),
-                                message)) {
+        && !WriteFileAtomically(path, GreekSeriesCsv(portfolio.LastSeries(), portfolio.LastSeriesGrid()), message)) {
         ShowProblem(message);
     }
 }
@@ -212,7 +161,7 @@ bool PortfolioMenuBar::MaySetPortfolioAside()
     if (!HasUnsavedChanges()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(window->titleText),
+    QMessageBox box(QMessageBox::Warning, title,
                     tr("The portfolio has unsaved changes."),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
     box.setInformativeText(tr("Do you want to save them?"));
@@ -227,58 +176,19 @@ bool PortfolioMenuBar::MaySetPortfolioAside()
     }
 }
 
-_portfolio_file_t PortfolioMenuBar::CurrentPortfolio() const
-{
-    _portfolio_file_t portfolio;
-    for (const PortfolioElementWidget *row : RowsIn(window->portfolioRowsLayout)) {
-        portfolio.rows.push_back({row->element->args, row->element->quantity});
-    }
-    portfolio.plot1Greek = window->plot1GreekComboBox->currentText();
-    portfolio.plot2Greek = window->plot2GreekComboBox->currentText();
-    return portfolio;
-}
-
-// Builds the rows as "AddToPortfolio" does and redraws once, at the whole
-// view of the new data.
-void PortfolioMenuBar::ShowPortfolio(const _portfolio_file_t &portfolio)
-{
-    for (PortfolioElementWidget *row : RowsIn(window->portfolioRowsLayout)) {
-        window->DetachPortfolioRow(row);
-    }
-    for (const _portfolio_file_row_t &fileRow : portfolio.rows) {
-        _portfolio_element_t *element = window->portfolio.AddElement(fileRow.args);
-        element->SetQuantity(fileRow.quantity);
-        window->AppendPortfolioRow(element);
-    }
-    WatchRows();
-    const QSignalBlocker blockFirst(window->plot1GreekComboBox);
-    const QSignalBlocker blockSecond(window->plot2GreekComboBox);
-    window->plot1GreekComboBox->setCurrentText(portfolio.plot1Greek);
-    window->plot2GreekComboBox->setCurrentText(portfolio.plot2Greek);
-    window->ReplotCalculatedGreeks();
-    PlotTools()->ShowWholeView();
-}
-
-void PortfolioMenuBar::MarkSaved(const QString &path)
-{
-    filePath = path;
-    savedText = EncodePortfolio(CurrentPortfolio());
-    UpdateTitle();
-}
-
 QString PortfolioMenuBar::FilePath() const
 {
-    return filePath;
+    return document.FilePath();
 }
 
 bool PortfolioMenuBar::HasUnsavedChanges() const
 {
-    return EncodePortfolio(CurrentPortfolio()) != savedText;
+    return document.HasUnsavedChanges();
 }
 
 void PortfolioMenuBar::UpdateTitle()
 {
-    const QString title = QString::fromStdString(window->titleText);
+    const QString filePath = document.FilePath();
     // "[*]" is where the platform puts its mark of unsaved changes.
     window->setWindowTitle(filePath.isEmpty() ? title + QStringLiteral("[*]")
                                               : QStringLiteral("%1[*] - %2").arg(QFileInfo(filePath).fileName(), title));
@@ -293,6 +203,7 @@ void PortfolioMenuBar::SetFileDialogOptions(QFileDialog::Options options)
 QString PortfolioMenuBar::AskFileName(QFileDialog::AcceptMode mode, const QString &caption,
                                       const QStringList &filters, const QString &suffix)
 {
+    const QString filePath = document.FilePath();
     QFileDialog dialog(window, caption, filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath());
     dialog.setOptions(dialogOptions);
     dialog.setAcceptMode(mode);
@@ -312,15 +223,5 @@ QString PortfolioMenuBar::AskFileName(QFileDialog::AcceptMode mode, const QStrin
 
 void PortfolioMenuBar::ShowProblem(const QString &message)
 {
-    QMessageBox::warning(window, QString::fromStdString(window->titleText), message);
-}
-
-QwtPlot *PortfolioMenuBar::Plot() const
-{
-    return window->plotWidget->findChild<QwtPlot *>();
-}
-
-CPlotTools *PortfolioMenuBar::PlotTools() const
-{
-    return Plot()->findChild<CPlotTools *>();
+    QMessageBox::warning(window, title, message);
 }

@@ -1,23 +1,20 @@
 #ifndef VELMORA_APP_PORTFOLIOMENUBAR_H
 #define VELMORA_APP_PORTFOLIOMENUBAR_H
 
-#include <QByteArray>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QString>
 
-#include "portfoliofile.h"
-
-class CPlotTools;
+class CPortfolioDocument;
+class PlotWidget;
 class QAction;
-class QwtPlot;
 class VelmoraAdmin;
 
-// The window's File menu and what stands behind it: the portfolio file the
-// window shows, whether it has unsaved changes (the title's mark), the file
-// dialogs, and the question Save / Discard / Cancel before unsaved changes
-// are lost by New, Open, the "Quit" button, the menu's Quit or closing the
-// window. Made a child of the window, above its content.
+// The window's File menu over the window's portfolio document: the file
+// the window shows and whether it has unsaved changes (the title's mark),
+// the file dialogs, and the question Save / Discard / Cancel before unsaved
+// changes are lost by New, Open, the "Quit" button, the menu's Quit or
+// closing the window. Made a child of the window, above its content.
 class PortfolioMenuBar : public QMenuBar {
     Q_OBJECT
 public:
@@ -40,8 +37,6 @@ protected:
 
 private:
     void CreateActions();
-    void WatchForChanges();
-    void WatchRows();
 
     void NewPortfolio();
     void Open();
@@ -54,22 +49,16 @@ private:
     // there was nothing to save. False when the user cancelled.
     bool MaySetPortfolioAside();
 
-    _portfolio_file_t CurrentPortfolio() const;
-    void ShowPortfolio(const _portfolio_file_t &portfolio);
-    void MarkSaved(const QString &path);
     void UpdateTitle();
     QString AskFileName(QFileDialog::AcceptMode mode, const QString &caption, const QStringList &filters,
                         const QString &suffix);
     void ShowProblem(const QString &message);
-    QwtPlot *Plot() const;
-    CPlotTools *PlotTools() const;
 
-    VelmoraAdmin *window;
-    QAction *saveAction = nullptr;
-    QString filePath;
-    // The file's text as last saved or opened; the portfolio has unsaved
-    // changes while its own text differs.
-    QByteArray savedText;
+    QWidget *window;
+    CPortfolioDocument &document;
+    PlotWidget *plot;
+    // The window's own title, which the file's name joins.
+    QString title;
     QFileDialog::Options dialogOptions;
 };
 

@@ -11,7 +11,7 @@
 
 #include "portfoliocolumns.h"
 #include "portfolioelementwidget.h"
-#include "portfoliorows.h"
+#include "portfoliorowsview.h"
 #include "widgetnaming.h"
 #include "widgetstyle.h"
 
@@ -32,11 +32,11 @@ void VelmoraAdmin::CreatePortfolioHeader()
 
     // Captions and widths come from the rows' columns, so the header cannot
     // drift from the rows below it.
-    const std::pair<QLabel *, PortfolioColumn> columns[] = {
-        {callPutHeaderLabel, PortfolioColumn::CallPut}, {euroAmerHeaderLabel, PortfolioColumn::EuroAmer},
-        {strikeHeaderLabel, PortfolioColumn::Strike},   {timeHeaderLabel, PortfolioColumn::Time},
-        {rateHeaderLabel, PortfolioColumn::Rate},       {divRateHeaderLabel, PortfolioColumn::DivRate},
-        {volHeaderLabel, PortfolioColumn::Vol},         {quantityHeaderLabel, PortfolioColumn::Quantity},
+    const std::pair<QLabel *, OptionField> columns[] = {
+        {callPutHeaderLabel, OptionField::CallPut}, {euroAmerHeaderLabel, OptionField::EuroAmer},
+        {strikeHeaderLabel, OptionField::Strike},   {timeHeaderLabel, OptionField::Time},
+        {rateHeaderLabel, OptionField::Rate},       {divRateHeaderLabel, OptionField::DivRate},
+        {volHeaderLabel, OptionField::Vol},         {quantityHeaderLabel, OptionField::Quantity},
     };
     for (const auto &labelAndColumn : columns) {
         labelAndColumn.first->setText(QLatin1String(PortfolioColumnCaption(labelAndColumn.second)));
@@ -56,30 +56,14 @@ void VelmoraAdmin::CreatePortfolioControls()
     portfolioRowsLayout = Named(new QVBoxLayout, "portfolioRowsLayout");
     portfolioRowsLayout->setAlignment(Qt::AlignLeft);
     mainLayout->addLayout(portfolioRowsLayout, 0);
+    rowsView = new CPortfolioRowsView(portfolio.Model(), portfolioRowsLayout, this);
+    connect(rowsView, &CPortfolioRowsView::RowAdded, this, &VelmoraAdmin::ConnectPortfolioRow);
 }
 
-void VelmoraAdmin::AppendPortfolioRow(_portfolio_element_t *element)
+// Connected as a row joins the window, before any replot it causes.
+void VelmoraAdmin::ConnectPortfolioRow(PortfolioElementWidget *row)
 {
-    PortfolioElementWidget *row = new PortfolioElementWidget(element);
-    portfolioRowsLayout->addWidget(row, 0);
     connect(row, SIGNAL(RePlotSignal()), this, SLOT(ReplotCalculatedGreeks()));
     connect(row, SIGNAL(RemoveWidgetSignal(PortfolioElementWidget*)),
             this, SLOT(RemoveFromPortfolio(PortfolioElementWidget*)));
-}
-
-// Runs inside the row's own "X" click, so the row cannot be deleted here: it
-// leaves the layout, loses its record and its connections at once and is
-// destroyed when control is back in the event loop. Any signal it still
-// sends until then finds no record and no receiver here.
-void VelmoraAdmin::DetachPortfolioRow(PortfolioElementWidget *pew)
-{
-    _portfolio_element_t *element = pew->element;
-    portfolioRowsLayout->removeWidget(pew);
-    pew->element = nullptr;
-    disconnect(pew, nullptr, this, nullptr);
-    TakeFocusOutOf(pew);
-    pew->hide();
-    pew->deleteLater();
-    portfolio.RemoveElement(element);
-    delete element;
 }

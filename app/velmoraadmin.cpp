@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLatin1String>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <utility>
 
 #include "binomialcrr.h"
 #include "calculatorgrid.h"
@@ -21,14 +23,14 @@
 #include "plotfailure.h"
 #include "plotwidget.h"
 #include "portfolioelementwidget.h"
-#include "portfoliorows.h"
 #include "resultdisplay.h"
 #include "screenfitter.h"
 #include "shownresult.h"
 #include "togglepair.h"
 #include "units.h"
 #include "unittips.h"
-#include "inputlimits.h"
+#include "optionfields.h"
+#include "pricegrid.h"
 #include "widgetnaming.h"
 #include "widgetstyle.h"
 
@@ -78,6 +80,21 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
 }
 
 VelmoraAdmin::~VelmoraAdmin() = default;
+
+CPortfolioDocument &VelmoraAdmin::Document()
+{
+    return document;
+}
+
+PlotWidget *VelmoraAdmin::Plot() const
+{
+    return plotWidget;
+}
+
+void VelmoraAdmin::SetQuitGuard(std::function<bool()> mayQuit)
+{
+    quitGuard = std::move(mayQuit);
+}
 
 void VelmoraAdmin::SetDefaultValues()
 {
@@ -132,23 +149,26 @@ void VelmoraAdmin::CreateInputControls()
     calculatorLayout->setSpacing(0);
     calculatorLayout->setContentsMargins(0, 0, 0, 0);
 
-    underlyingLabel = Named(new QLabel("S: "), "underlyingLabel");
-    strikeLabel = Named(new QLabel("X: "), "strikeLabel");
-    timeLabel = Named(new QLabel("T: "), "timeLabel");
-    volLabel = Named(new QLabel("V: "), "volLabel");
-    rateLabel = Named(new QLabel("R: "), "rateLabel");
-    divRateLabel = Named(new QLabel("D: "), "divRateLabel");
-    stepsLabel = Named(new QLabel("I: "), "stepsLabel");
-    targetPriceLabel = Named(new QLabel("P: "), "targetPriceLabel");
+    const auto caption = [](OptionField field, const char *name) {
+        return Named(new QLabel(QLatin1String(OptionFieldOf(field).calculatorCaption)), name);
+    };
+    underlyingLabel = caption(OptionField::Underlying, "underlyingLabel");
+    strikeLabel = caption(OptionField::Strike, "strikeLabel");
+    timeLabel = caption(OptionField::Time, "timeLabel");
+    volLabel = caption(OptionField::Vol, "volLabel");
+    rateLabel = caption(OptionField::Rate, "rateLabel");
+    divRateLabel = caption(OptionField::DivRate, "divRateLabel");
+    stepsLabel = caption(OptionField::Steps, "stepsLabel");
+    targetPriceLabel = caption(OptionField::TargetPrice, "targetPriceLabel");
 
-    underlyingSpinBox = NewDoubleSpinBox("underlyingSpinBox", 0.0, kInputMaximum, 0.1, 2);
-    strikeSpinBox = NewDoubleSpinBox("strikeSpinBox", 0.0, kInputMaximum, 0.5, 1);
-    timeSpinBox = NewDoubleSpinBox("timeSpinBox", 0.0, kInputMaximum, 1.0, 1);
-    rateSpinBox = NewDoubleSpinBox("rateSpinBox", 0.0, kRateMaximumPercent, 0.1, 1);
-    divRateSpinBox = NewDoubleSpinBox("divRateSpinBox", 0.0, kInputMaximum, 0.1, 1);
-    volSpinBox = NewDoubleSpinBox("volSpinBox", 0.0, kInputMaximum, 0.01, 3);
-    stepsSpinBox = NewIntSpinBox("stepsSpinBox", kMinimumSteps, kMaximumSteps, 1);
-    targetPriceSpinBox = NewDoubleSpinBox("targetPriceSpinBox", 0.0, kInputMaximum, 0.1, 4);
+    underlyingSpinBox = NewDoubleSpinBox("underlyingSpinBox", OptionField::Underlying);
+    strikeSpinBox = NewDoubleSpinBox("strikeSpinBox", OptionField::Strike);
+    timeSpinBox = NewDoubleSpinBox("timeSpinBox", OptionField::Time);
+    rateSpinBox = NewDoubleSpinBox("rateSpinBox", OptionField::Rate);
+    divRateSpinBox = NewDoubleSpinBox("divRateSpinBox", OptionField::DivRate);
+    volSpinBox = NewDoubleSpinBox("volSpinBox", OptionField::Vol);
+    stepsSpinBox = NewIntSpinBox("stepsSpinBox", OptionField::Steps);
+    targetPriceSpinBox = NewDoubleSpinBox("targetPriceSpinBox", OptionField::TargetPrice);
 
     AddCaptionedRows(calculatorLayout, 0, 0, {
         {underlyingLabel, underlyingSpinBox}, {strikeLabel, strikeSpinBox},
@@ -207,6 +227,26 @@ void VelmoraAdmin::CreatePlotControls()
             this, SLOT(Plot1GreekIndexChanged(const QString &)));
     connect(plot2GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
             this, SLOT(Plot2GreekIndexChanged(const QString &)));
+    // After the window's own connections: the portfolio's file keeps the
+    // Greeks the plot shows.
+    for (QComboBox *selector : {plot1GreekComboBox, plot2GreekComboBox}) {
+        connect(selector, QOverload<int>::of(&QComboBox::currentIndexChanged), &document, [this] {
+            document.SetPlottedGreeks(plot1GreekComboBox->currentText(), plot2GreekComboBox->currentText());
+        });
+    }
+    connect(&document, &CPortfolioDocument::Replaced, this, [this] { ShowReplacedPortfolio(); });
+}
+
+// The rows are already in place; the selectors follow the file quietly, so
+// that the plot is drawn once.
+void VelmoraAdmin::ShowReplacedPortfolio()
+{
+    const QSignalBlocker blockFirst(plot1GreekComboBox);
+    const QSignalBlocker blockSecond(plot2GreekComboBox);
+    plot1GreekComboBox->setCurrentText(document.FirstGreek());
+    plot2GreekComboBox->setCurrentText(document.SecondGreek());
+    ReplotCalculatedGreeks();
+    plotWidget->ShowWholeView();
 }
 
 void VelmoraAdmin::CreatePlotWidget()
@@ -313,14 +353,15 @@ _argument_t VelmoraAdmin::ReadArguments()
     args.callPut = callPut;
     args.euroAmer = euroAmer;
     args.skipRhoVega = skipRhoVega;
-    args.steps = stepsSpinBox->value();
-    args.underlying = underlyingSpinBox->value();
-    args.strike = strikeSpinBox->value();
-    args.time = timeSpinBox->value() / kDaysPerYear;
-    args.rate = rateSpinBox->value() / kPercent;
-    args.divRate = divRateSpinBox->value() / kPercent;
-    args.vol = volSpinBox->value() / kPercent;
-    args.targetPrice = targetPriceSpinBox->value();
+    StoreShownValue(args, OptionField::Steps, stepsSpinBox->value());
+    const std::pair<OptionField, QDoubleSpinBox *> inputs[] = {
+        {OptionField::Underlying, underlyingSpinBox}, {OptionField::Strike, strikeSpinBox},
+        {OptionField::Time, timeSpinBox},             {OptionField::Rate, rateSpinBox},
+        {OptionField::DivRate, divRateSpinBox},       {OptionField::Vol, volSpinBox},
+        {OptionField::TargetPrice, targetPriceSpinBox},
+    };
+    for (const auto &fieldAndInput : inputs)
+        StoreShownValue(args, fieldAndInput.first, fieldAndInput.second->value());
     args.tolerance = kDefaultTolerance;
     return args;
 }
@@ -368,23 +409,31 @@ void VelmoraAdmin::EvaluateButtonClicked()
 
 void VelmoraAdmin::QuitButtonClicked()
 {
+    if (quitGuard && !quitGuard()) {
+        return;
+    }
     std::exit(0);
 }
 
+// The row's widget comes from the rows' view as the record joins the list.
 void VelmoraAdmin::AddToPortfolioClicked()
 {
-    AppendPortfolioRow(portfolio.AddElement(ReadArguments()));
+    portfolio.AddElement(ReadArguments());
     if (plotDisplayFlag) {
         ReplotCalculatedGreeks();
     }
 }
 
+// Taking the record out of the list takes the row out of the window (see
+// CPortfolioRowsView); a row of another portfolio is none of this one's.
 void VelmoraAdmin::RemoveFromPortfolio(PortfolioElementWidget *pew)
 {
-    if (!pew || !pew->element) {
+    if (!pew || !pew->element || portfolio.Model().IdOf(pew->element) == kNoRow) {
         return;
     }
-    DetachPortfolioRow(pew);
+    _portfolio_element_t *element = pew->element;
+    portfolio.RemoveElement(element);
+    delete element;
     ReplotCalculatedGreeks();
 }
 
@@ -399,9 +448,12 @@ std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_a
 // change.
 void VelmoraAdmin::ReplotCalculatedGreeks()
 {
-    if (!portfolio.SeriesIsCurrent(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount)) {
-        portfolioDataSeries = portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+    const _price_grid_t &grid = kPortfolioGrid;
+    if (!portfolio.SeriesIsCurrent(grid.from, grid.to, grid.count)) {
+        portfolio.CreateGreeksSeries(grid.from, grid.to, grid.count);
     }
+    // The portfolio keeps the series of the last sweep.
+    const std::vector<std::pair<double, _greeks_t> > &portfolioDataSeries = portfolio.Model().LastSeries();
     const std::string firstGreek = plot1GreekComboBox->currentText().toStdString();
     const std::string secondGreek = plot2GreekComboBox->currentText().toStdString();
     if (!plotDisplayFlag) {
@@ -412,8 +464,8 @@ void VelmoraAdmin::ReplotCalculatedGreeks()
     const std::vector<double> x = UnderlyingPrices(portfolioDataSeries);
     const CurvePoints first = FinitePoints(x, ExtractGreekSeries(firstGreek, portfolioDataSeries));
     const CurvePoints second = FinitePoints(x, ExtractGreekSeries(secondGreek, portfolioDataSeries));
-    plotWidget->ShowMessage(PlotFailureMessage(portfolioDataSeries, {firstGreek, first}, {secondGreek, second},
-                                               RowArguments(*portfolioRowsLayout)));
+    plotWidget->ShowMessage(
+        PlotFailureMessage(portfolioDataSeries, {firstGreek, first}, {secondGreek, second}, portfolio.Model()));
     plotWidget->UpdatePlot1(first.x, first.y, firstGreek);
     plotWidget->UpdatePlot2(second.x, second.y, secondGreek);
 }

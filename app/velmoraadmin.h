@@ -4,13 +4,16 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "portfolio.h"
+#include "portfoliodocument.h"
 #include "records.h"
 
+class CPortfolioRowsView;
 class CShownResult;
 class PlotWidget;
 class PortfolioElementWidget;
@@ -28,12 +31,19 @@ class QVBoxLayout;
 // portfolio rows, the plot controls and the plot of the portfolio's Greeks.
 class VelmoraAdmin : public QWidget {
     Q_OBJECT
-    // The File menu reads and replaces the portfolio and exports the plot.
-    friend class PortfolioMenuBar;
 
 public:
     explicit VelmoraAdmin(QWidget *parent = 0);
     ~VelmoraAdmin() override;
+
+    // The portfolio as its file holds it, for the File menu: opening or
+    // renewing it redraws the plot at its whole view.
+    CPortfolioDocument &Document();
+    // The plot, for exporting its picture.
+    PlotWidget *Plot() const;
+    // Asked by "Quit" before it ends the process; a false answer keeps the
+    // program running.
+    void SetQuitGuard(std::function<bool()> mayQuit);
 
 signals:
     void UpdateEvaluateControlSignal(bool);
@@ -71,12 +81,11 @@ private:
     void CreatePortfolioControls();
     void CreatePlotControls();
     void CreatePlotWidget();
-    // A row for a record the list already holds, at the end of the rows,
-    // connected like every row.
-    void AppendPortfolioRow(_portfolio_element_t *element);
-    // Takes the row out of the window and its record out of the list, frees
-    // the record and leaves the plot as it is.
-    void DetachPortfolioRow(PortfolioElementWidget *pew);
+    // Connects a new row's requests to the window's slots.
+    void ConnectPortfolioRow(PortfolioElementWidget *row);
+    // Shows the Greeks of a portfolio just opened or renewed and draws it at
+    // its whole view.
+    void ShowReplacedPortfolio();
     void UpdateInputValues();
     void UpdateInputControls();
     _argument_t ReadArguments();
@@ -99,6 +108,9 @@ private:
     double initialTargetPrice;
     int initialSteps;
     CPortfolio portfolio;
+    CPortfolioDocument document{portfolio.Model()};
+    CPortfolioRowsView *rowsView = nullptr;
+    std::function<bool()> quitGuard;
     QVBoxLayout *mainLayout = nullptr;
     QGridLayout *toggleLayout = nullptr;
     QPushButton *priceButton = nullptr;
@@ -153,7 +165,6 @@ private:
     QLabel *quantityHeaderLabel = nullptr;
     QFont headerFont;
     PlotWidget *plotWidget = nullptr;
-    std::vector<std::pair<double,_greeks_t> > portfolioDataSeries;
     bool plotDisplayFlag;
     QHBoxLayout *plotControlsLayout = nullptr;
     QCheckBox *showPlotCheckBox = nullptr;

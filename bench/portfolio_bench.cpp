@@ -116,7 +116,7 @@ std::vector<_portfolio_element_t *> AddRows(CPortfolio &portfolio, int steps, in
 
 std::vector<std::pair<double, _greeks_t> > Sweep(CPortfolio &portfolio)
 {
-    return portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+    return portfolio.CreateGreeksSeries(kPortfolioGrid.from, kPortfolioGrid.to, kPortfolioGrid.count);
 }
 
 template <typename Widget>

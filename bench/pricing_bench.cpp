@@ -118,7 +118,7 @@ auto FullSweep(int threads)
     CPortfolio portfolio;
     AddSweepRows(portfolio);
     portfolio.SetSweepThreads(threads);
-    return portfolio.CreateGreeksSeries(kPortfolioGridFrom, kPortfolioGridTo, kPortfolioGridCount);
+    return portfolio.CreateGreeksSeries(kPortfolioGrid.from, kPortfolioGrid.to, kPortfolioGrid.count);
 }
 
 void PortfolioSweep(benchmark::State &state)

@@ -2,28 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
-#include "binomialcrr.h"
+#include "pricegrid.h"
+#include "rowpricing.h"
 
 namespace {
 
 constexpr double kSweepFactor = 1.2;
 constexpr int kSweepCount = 100;
 
-// kGreekNames names the fields of kGreekFields, in the same order.
-static_assert(std::size(kGreekFields) == kGreekCount);
-
 }  // namespace
-
-GreekField FieldOf(const std::string &greekName)
-{
-    for (int i = 0; i < kGreekCount; ++i) {
-        if (greekName == kGreekNames[i])
-            return kGreekFields[i];
-    }
-    return nullptr;
-}
 
 std::vector<double> ExtractGreekSeries(std::string greekName,
                                        const std::vector<std::pair<double, _greeks_t> > &series)
@@ -62,15 +50,13 @@ CurvePoints FinitePoints(const std::vector<double> &x, const std::vector<double>
 
 std::vector<std::pair<_argument_t, _greeks_t> > SweepUnderlying(_argument_t args)
 {
-    const CBinomialCRR model;
     const double reference = args.underlying;
-    const double first = reference / kSweepFactor;
-    const double spacing = (reference * kSweepFactor - first) / kSweepCount;
+    const _price_grid_t grid{reference / kSweepFactor, reference * kSweepFactor, kSweepCount};
     std::vector<std::pair<_argument_t, _greeks_t> > series;
-    for (int i = 0; i < kSweepCount; ++i) {
-        args.underlying = first + i * spacing;
-        _greeks_t greeks;
-        if (model.CalculateControlVariate(args, greeks) == kErrorNone)
+    for (int i = 0; i < grid.count; ++i) {
+        args.underlying = grid.PriceAt(i);
+        const _greeks_t greeks = PriceRow(_row_inputs_t{args, 0.0}, args.underlying).greeks;
+        if (greeks.errorCode == kErrorNone)
             series.emplace_back(args, greeks);
     }
     return series;

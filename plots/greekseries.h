@@ -5,21 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "greeknames.h"
 #include "records.h"
-
-// The Greeks a curve can show, in the order of the window's combo boxes.
-constexpr int kGreekCount = 6;
-inline constexpr const char *kGreekNames[kGreekCount] = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"};
-
-// The portfolio's plotting grid: 100 prices from 100/1.2 up to just below 120.
-constexpr double kPortfolioGridFrom = 100 / 1.2;
-constexpr double kPortfolioGridTo = 120.0;
-constexpr int kPortfolioGridCount = 100;
-
-// The _greeks_t field a Greek's name selects, compared byte for byte; null
-// for any other name.
-using GreekField = double _greeks_t::*;
-GreekField FieldOf(const std::string &greekName);
 
 // The named Greek of every entry, one value per entry, for the six names
 // above compared byte for byte; empty for any other name.

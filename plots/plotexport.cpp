@@ -118,8 +118,7 @@ bool RenderPlotPicture(QwtPlot *plot, const QString &suffix, QByteArray &bytes)
     return renderers[format](plot, buffer);
 }
 
-QByteArray GreekSeriesCsv(const std::vector<std::pair<double, _greeks_t> > &series, double from, double to,
-                          int count)
+QByteArray GreekSeriesCsv(const std::vector<std::pair<double, _greeks_t> > &series, const _price_grid_t &grid)
 {
     QByteArray csv("S");
     for (const char *name : kGreekNames) {
@@ -127,10 +126,9 @@ QByteArray GreekSeriesCsv(const std::vector<std::pair<double, _greeks_t> > &seri
         csv += name;
     }
     csv += '\n';
-    const double step = (to - from) / count;
     auto entry = series.begin();
-    for (int i = 0; i < count; ++i) {
-        const double price = from + i * step;
+    for (int i = 0; i < grid.count; ++i) {
+        const double price = grid.PriceAt(i);
         while (entry != series.end() && entry->first < price) {
             ++entry;
         }

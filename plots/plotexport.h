@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pricegrid.h"
 #include "records.h"
 
 class QwtPlot;
@@ -26,11 +27,9 @@ QStringList PlotPictureSuffixes();
 bool RenderPlotPicture(QwtPlot *plot, const QString &suffix, QByteArray &bytes);
 
 // The series as comma-separated values: the header "S,Price,Delta,Gamma,
-// Theta,Rho,Vega", then one line per price of the grid from + i * (to -
-// from) / count, each number in the fewest digits that read back to the same
-// double. A price the series lacks, or a value that is not finite, is left
-// empty.
-QByteArray GreekSeriesCsv(const std::vector<std::pair<double, _greeks_t> > &series, double from, double to,
-                          int count);
+// Theta,Rho,Vega", then one line per price of the grid the series was made
+// on, each number in the fewest digits that read back to the same double. A
+// price the series lacks, or a value that is not finite, is left empty.
+QByteArray GreekSeriesCsv(const std::vector<std::pair<double, _greeks_t> > &series, const _price_grid_t &grid);
 
 #endif

@@ -3,59 +3,54 @@
 #include <QStringList>
 #include <cmath>
 
-#include "binomialcrr.h"
 #include "failuretext.h"
-#include "model.h"
+#include "optionfields.h"
+#include "portfoliomodel.h"
 
 namespace {
 
-constexpr int kStrikeDecimals = 1;  // as the row shows it
-
-_greeks_t EvaluateAt(_argument_t args, double underlying)
+const _row_point_t &PointOf(const CPortfolioModel &portfolio, int row, int gridIndex)
 {
-    args.underlying = underlying;
-    _greeks_t greeks;
-    CBinomialCRR().CalculateControlVariate(args, greeks);
-    return greeks;
+    return portfolio.Results(row).points[static_cast<std::size_t>(gridIndex)];
 }
 
-QString RowName(const std::vector<_argument_t> &rows, std::size_t row)
+QString RowName(const CPortfolioModel &portfolio, int row)
 {
-    return QString("row %1 (strike %2)").arg(row + 1).arg(rows[row].strike, 0, 'f', kStrikeDecimals);
+    const double strike = portfolio.Element(portfolio.IdAt(row))->Shown(OptionField::Strike);
+    return QString("row %1 (strike %2)").arg(row + 1).arg(strike, 0, 'f', OptionFieldOf(OptionField::Strike).decimals);
 }
 
-QString NoPriceMessage(const std::vector<_argument_t> &rows)
+QString NoPriceMessage(const CPortfolioModel &portfolio)
 {
-    const double step = (kPortfolioGridTo - kPortfolioGridFrom) / kPortfolioGridCount;
-    for (int i = 0; i < kPortfolioGridCount; ++i) {
-        const double underlying = kPortfolioGridFrom + i * step;
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            const int errorCode = EvaluateAt(rows[row], underlying).errorCode;
+    for (int i = 0; i < portfolio.Grid().count; ++i) {
+        for (int row = 0; row < portfolio.rowCount(); ++row) {
+            const int errorCode = PointOf(portfolio, row, i).greeks.errorCode;
             if (errorCode != kErrorNone)
-                return QString("Cannot plot any price: %1: %2").arg(RowName(rows, row), EvaluationFailureText(errorCode));
+                return QString("Cannot plot any price: %1: %2")
+                    .arg(RowName(portfolio, row), EvaluationFailureText(errorCode));
         }
     }
     return QStringLiteral("Cannot plot any price");
 }
 
+// A row's value that is not a number comes with the code of the argument
+// the calculator would reject, where there is one.
 QString NoValueMessage(const std::vector<std::pair<double, _greeks_t> > &series, const std::string &greekName,
-                       const std::vector<_argument_t> &rows)
+                       const CPortfolioModel &portfolio)
 {
     const QString what = QString("Cannot plot %1").arg(QString::fromStdString(greekName));
     const GreekField field = FieldOf(greekName);
     if (field == nullptr)
         return what;
-    const double underlying = series.front().first;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const double value = EvaluateAt(rows[row], underlying).*field;
+    const int gridIndex = portfolio.Grid().IndexOf(series.front().first);
+    for (int row = 0; gridIndex >= 0 && row < portfolio.rowCount(); ++row) {
+        const _row_point_t &point = PointOf(portfolio, row, gridIndex);
+        const double value = point.greeks.*field;
         if (std::isfinite(value))
             continue;
-        // The American control variate computes without checking its
-        // arguments, so a volatility of 0 gives no code but values that are
-        // not numbers; the calculator names the argument, and so does the plot.
-        const int errorCode = ValidateArguments(rows[row], kKindBinomial);
-        const QString reason = errorCode != kErrorNone ? EvaluationFailureText(errorCode) : NonFiniteValueText(value);
-        return QString("%1: %2: %3").arg(what, RowName(rows, row), reason);
+        const QString reason =
+            point.failure != kErrorNone ? EvaluationFailureText(point.failure) : NonFiniteValueText(value);
+        return QString("%1: %2: %3").arg(what, RowName(portfolio, row), reason);
     }
     return QString("%1: portfolio total: %2").arg(what, NonFiniteValueText(series.front().second.*field));
 }
@@ -63,14 +58,14 @@ QString NoValueMessage(const std::vector<std::pair<double, _greeks_t> > &series,
 }  // namespace
 
 QString PlotFailureMessage(const std::vector<std::pair<double, _greeks_t> > &series, const PlottedCurve &first,
-                           const PlottedCurve &second, const std::vector<_argument_t> &rows)
+                           const PlottedCurve &second, const CPortfolioModel &portfolio)
 {
     if (series.empty())
-        return NoPriceMessage(rows);
+        return NoPriceMessage(portfolio);
     QStringList lines;
     if (first.points.x.empty())
-        lines << NoValueMessage(series, first.greekName, rows);
+        lines << NoValueMessage(series, first.greekName, portfolio);
     if (second.points.x.empty() && !(first.points.x.empty() && first.greekName == second.greekName))
-        lines << NoValueMessage(series, second.greekName, rows);
+        lines << NoValueMessage(series, second.greekName, portfolio);
     return lines.join('\n');
 }

@@ -12,6 +12,7 @@
 #include <qwt_series_data.h>
 
 #include "noiseawarescaleengine.h"
+#include "plotexport.h"
 #include "plotmessage.h"
 #include "plottools.h"
 
@@ -41,7 +42,17 @@ PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
     message = new PlotMessage;
     message->attach(plot);
     // The read-out, zoom and pan; the plot owns them.
-    new CPlotTools(plot);
+    tools = new CPlotTools(plot);
+}
+
+void PlotWidget::ShowWholeView()
+{
+    tools->ShowWholeView();
+}
+
+bool PlotWidget::RenderPicture(const QString &suffix, QByteArray &bytes) const
+{
+    return RenderPlotPicture(plot, suffix, bytes);
 }
 
 void PlotWidget::ShowMessage(const QString &text)

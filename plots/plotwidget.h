@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CPlotTools;
+class QByteArray;
 class QVBoxLayout;
 class QwtLegend;
 class QwtPlotCurve;
@@ -26,6 +28,11 @@ public:
     // Words on the canvas saying why a curve is missing; empty removes them.
     // They appear with the next update's replot.
     void ShowMessage(const QString &text);
+    // Back from any zoom or pan to the whole of the curves.
+    void ShowWholeView();
+    // The plot as it is shown, as a picture of the kind `suffix` names
+    // (png, svg, pdf); false when it cannot be made.
+    bool RenderPicture(const QString &suffix, QByteArray &bytes) const;
 
 private:
     void UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QColor &color, const std::vector<double> &x,
@@ -37,6 +44,7 @@ private:
     QwtPlotCurve *plot2Curve;
     QwtLegend *legend;
     PlotMessage *message;
+    CPlotTools *tools;
 };
 
 #endif

@@ -5,22 +5,26 @@
 #include <vector>
 
 #include "portfolioelement.h"
+#include "portfoliomodel.h"
 #include "records.h"
-#include "rowsweep.h"
+#include "rowpricing.h"
 
-// weight1 * first + weight2 * second field by field over price to vega;
-// impVol is 0 and errorCode 109 once either side carries an error.
-_greeks_t CombineGreeks(int weight1, const _greeks_t &first, int weight2, const _greeks_t &second);
-
-// The portfolio's records in the order the rows were added. The list makes
-// the records and frees those still held when it is destroyed; a record
-// taken out with RemoveElement belongs to the caller from then on.
+// The portfolio's records in the order the rows were added, as a list of
+// record pointers: the interface the window, the tests and the benchmarks
+// have always had, kept as a thin layer over the portfolio model, which owns
+// the rows. A record stays where it is while its row lives, so a pointer to
+// it may be kept and written through; a record taken out with RemoveElement
+// belongs to the caller from then on, and the list frees those still held
+// when it is destroyed.
 class CPortfolio {
 public:
     CPortfolio() = default;
-    ~CPortfolio();
     CPortfolio(const CPortfolio &) = delete;
     CPortfolio &operator=(const CPortfolio &) = delete;
+
+    // The model the list stands over.
+    CPortfolioModel &Model();
+    const CPortfolioModel &Model() const;
 
     _portfolio_element_t *AddElement(_argument_t args);
     // Also writes the list's length before and after to standard output.
@@ -49,14 +53,10 @@ public:
     void SetSweepThreads(int threads);
 
 private:
-    void RepriceStaleRows(const _price_grid_t &grid);
+    template <typename Visit>
+    void ForEachElement(Visit visit) const;
 
-    std::vector<_portfolio_element_t *> elements;
-    // Each record's results on the grid of the last series, in list order.
-    std::vector<CRowSweep> sweeps;
-    // The grid of the last series, and whether rows came or went since.
-    _price_grid_t seriesGrid;
-    bool rowsChanged = true;
+    CPortfolioModel model;
     int repricedRows = 0;
     int sweepThreads = 0;
 };

@@ -4,60 +4,28 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 
-#include "inputlimits.h"
 #include "widgetstyle.h"
 
 namespace {
 
-// A row takes each input as the calculator gives it: with one decimal
-// (three for the volatility), within the calculator's limits.
-
-struct ColumnLayout {
-    const char *caption;
-    const char *cellTexts[2];  // the texts of a label column; none for an input
-    bool integer;              // a QSpinBox rather than a QDoubleSpinBox
-    double minimum;
-    double maximum;
-    double step;
-    int decimals;
-};
-
-//  caption     label texts   integer  minimum        maximum              step  decimals
-const ColumnLayout kColumns[] = {
-    {"C/P", {"C", "P"}, false, 0.0, 0.0, 0.0, 0},
-    {"E/A", {"E", "A"}, false, 0.0, 0.0, 0.0, 0},
-    {"Strike", {}, false, 0.0, kInputMaximum, 0.1, 1},
-    {"Time", {}, false, 0.0, kInputMaximum, 1.0, 1},
-    {"Rate", {}, false, 0.0, kRateMaximumPercent, 0.1, 1},
-    {"DivRate", {}, false, 0.0, kInputMaximum, 0.1, 1},
-    {"Vol", {}, false, 0.0, kInputMaximum, 0.1, 3},
-    {"Quant", {}, true, -kQuantityLimit, kQuantityLimit, 1.0, 0},
-};
-
-const ColumnLayout &LayoutOf(PortfolioColumn column)
-{
-    return kColumns[static_cast<int>(column)];
-}
-
 // Everything but the width, which is derived from the result.
-void ApplyRange(QAbstractSpinBox *spinBox, const ColumnLayout &layout)
+void ApplyRange(QAbstractSpinBox *spinBox, const _option_field_t &field)
 {
     if (auto *integerBox = qobject_cast<QSpinBox *>(spinBox)) {
-        integerBox->setRange(static_cast<int>(layout.minimum), static_cast<int>(layout.maximum));
-        integerBox->setSingleStep(static_cast<int>(layout.step));
+        integerBox->setRange(static_cast<int>(field.minimum), static_cast<int>(field.maximum));
+        integerBox->setSingleStep(static_cast<int>(field.columnStep));
     } else if (auto *decimalBox = qobject_cast<QDoubleSpinBox *>(spinBox)) {
-        decimalBox->setRange(layout.minimum, layout.maximum);
-        decimalBox->setSingleStep(layout.step);
+        decimalBox->setRange(field.minimum, field.maximum);
+        decimalBox->setSingleStep(field.columnStep);
     }
     spinBox->setFont(ControlFont());
     spinBox->setAlignment(Qt::AlignCenter);
     spinBox->setAccelerated(true);
     // After the range and step: the decimals are the last thing the box gets.
     if (auto *decimalBox = qobject_cast<QDoubleSpinBox *>(spinBox))
-        decimalBox->setDecimals(layout.decimals);
+        decimalBox->setDecimals(field.decimals);
 }
 
 int FramedTextWidth(const char *text)
@@ -70,39 +38,39 @@ int FramedTextWidth(const char *text)
 
 // A spin box's size hint covers the texts of its minimum and maximum with
 // the style's frame and arrows around them.
-int SpinBoxWidth(const ColumnLayout &layout)
+int SpinBoxWidth(const _option_field_t &field)
 {
     std::unique_ptr<QAbstractSpinBox> probe;
-    if (layout.integer)
+    if (IsWholeNumber(field.field))
         probe = std::make_unique<QSpinBox>();
     else
         probe = std::make_unique<QDoubleSpinBox>();
-    ApplyRange(probe.get(), layout);
+    ApplyRange(probe.get(), field);
     return probe->sizeHint().width();
 }
 
 }  // namespace
 
-const char *PortfolioColumnCaption(PortfolioColumn column)
+const char *PortfolioColumnCaption(OptionField column)
 {
-    return LayoutOf(column).caption;
+    return OptionFieldOf(column).columnCaption;
 }
 
-int PortfolioColumnWidth(PortfolioColumn column)
+int PortfolioColumnWidth(OptionField column)
 {
-    const ColumnLayout &layout = LayoutOf(column);
-    int width = FramedTextWidth(layout.caption);
-    if (layout.cellTexts[0] != nullptr) {
-        for (const char *text : layout.cellTexts)
+    const _option_field_t &field = OptionFieldOf(column);
+    int width = FramedTextWidth(field.columnCaption);
+    if (IsChoice(column)) {
+        for (const char *text : field.letters)
             width = std::max(width, FramedTextWidth(text));
     } else {
-        width = std::max(width, SpinBoxWidth(layout));
+        width = std::max(width, SpinBoxWidth(field));
     }
     return width;
 }
 
-void SetupPortfolioSpinBox(QAbstractSpinBox *spinBox, PortfolioColumn column)
+void SetupPortfolioSpinBox(QAbstractSpinBox *spinBox, OptionField column)
 {
-    ApplyRange(spinBox, LayoutOf(column));
+    ApplyRange(spinBox, OptionFieldOf(column));
     spinBox->setFixedWidth(PortfolioColumnWidth(column));
 }

@@ -1,8 +1,5 @@
 #include "portfolioelement.h"
 
-#include "binomialcrr.h"
-#include "units.h"
-
 _portfolio_element_t::_portfolio_element_t(const _argument_t &arguments)
     : args(arguments), greeks(), quantity(1)
 {
@@ -10,32 +7,32 @@ _portfolio_element_t::_portfolio_element_t(const _argument_t &arguments)
 
 void _portfolio_element_t::SetUnderlying(double price)
 {
-    args.underlying = price;
+    SetShown(OptionField::Underlying, price);
 }
 
 void _portfolio_element_t::SetStrike(double strike)
 {
-    args.strike = strike;
+    SetShown(OptionField::Strike, strike);
 }
 
 void _portfolio_element_t::SetTimeDays(double days)
 {
-    args.time = days / kDaysPerYear;
+    SetShown(OptionField::Time, days);
 }
 
 void _portfolio_element_t::SetRatePercent(double percent)
 {
-    args.rate = percent / kPercent;
+    SetShown(OptionField::Rate, percent);
 }
 
 void _portfolio_element_t::SetDivRatePercent(double percent)
 {
-    args.divRate = percent / kPercent;
+    SetShown(OptionField::DivRate, percent);
 }
 
 void _portfolio_element_t::SetVolPercent(double percent)
 {
-    args.vol = percent / kPercent;
+    SetShown(OptionField::Vol, percent);
 }
 
 void _portfolio_element_t::SetQuantity(int quantity)
@@ -43,8 +40,25 @@ void _portfolio_element_t::SetQuantity(int quantity)
     this->quantity = quantity;
 }
 
+double _portfolio_element_t::Shown(OptionField field) const
+{
+    return field == OptionField::Quantity ? quantity : ShownValue(args, field);
+}
+
+void _portfolio_element_t::SetShown(OptionField field, double shown)
+{
+    if (field == OptionField::Quantity)
+        SetQuantity(static_cast<int>(shown));
+    else
+        StoreShownValue(args, field, shown);
+}
+
+_row_inputs_t _portfolio_element_t::Inputs() const
+{
+    return _row_inputs_t{args, greeks.impVol};
+}
+
 void _portfolio_element_t::CalculateGreeks()
 {
-    CBinomialCRR model;
-    model.CalculateControlVariate(args, greeks);
+    greeks = PriceRow(Inputs(), args.underlying).greeks;
 }

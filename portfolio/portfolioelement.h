@@ -1,7 +1,9 @@
 #ifndef VELMORA_PORTFOLIO_PORTFOLIOELEMENT_H
 #define VELMORA_PORTFOLIO_PORTFOLIOELEMENT_H
 
+#include "optionfields.h"
 #include "records.h"
+#include "rowpricing.h"
 
 // One portfolio row's data. The setters take the units the row shows (days,
 // percent) and store model units; none of them checks its argument, because
@@ -16,6 +18,15 @@ struct _portfolio_element_t {
     void SetDivRatePercent(double percent);
     void SetVolPercent(double percent);
     void SetQuantity(int quantity);
+
+    // Any field of the option table in the unit the row shows, the quantity
+    // included; a choice reads 0 or 1.
+    double Shown(OptionField field) const;
+    void SetShown(OptionField field, double shown);
+
+    // What pricing the row reads: its arguments and the implied volatility
+    // left in its results.
+    _row_inputs_t Inputs() const;
 
     // Re-evaluates the option at its current arguments into greeks; a failure
     // stays visible in greeks.errorCode.

@@ -8,10 +8,11 @@
 #include <QSpinBox>
 
 #include <initializer_list>
+#include <utility>
 
-#include "portfolioelement.h"
 #include "portfoliocolumns.h"
-#include "units.h"
+#include "portfolioelement.h"
+#include "portfoliomodel.h"
 #include "widgetstyle.h"
 
 namespace {
@@ -30,6 +31,13 @@ PortfolioElementWidget::PortfolioElementWidget(_portfolio_element_t *element, QW
     // Connected only after filling, so building a row neither writes the
     // record nor asks for a replot.
     ConnectControls();
+}
+
+PortfolioElementWidget::PortfolioElementWidget(CPortfolioModel *model, RowId id, QWidget *parent)
+    : PortfolioElementWidget(model->Element(id), parent)
+{
+    this->model = model;
+    this->id = id;
 }
 
 void PortfolioElementWidget::CreateControls()
@@ -53,14 +61,14 @@ void PortfolioElementWidget::ConfigureControls()
     rowLayout->setContentsMargins(0, 0, 0, 0);
 
     const QFont font = ControlFont();
-    SetupFramedLabel(callPutLabel, PortfolioColumnWidth(PortfolioColumn::CallPut), font, Qt::AlignCenter);
-    SetupFramedLabel(euroAmerLabel, PortfolioColumnWidth(PortfolioColumn::EuroAmer), font, Qt::AlignCenter);
-    SetupPortfolioSpinBox(strikeSpinBox, PortfolioColumn::Strike);
-    SetupPortfolioSpinBox(timeSpinBox, PortfolioColumn::Time);
-    SetupPortfolioSpinBox(rateSpinBox, PortfolioColumn::Rate);
-    SetupPortfolioSpinBox(divRateSpinBox, PortfolioColumn::DivRate);
-    SetupPortfolioSpinBox(volSpinBox, PortfolioColumn::Vol);
-    SetupPortfolioSpinBox(quantitySpinBox, PortfolioColumn::Quantity);
+    SetupFramedLabel(callPutLabel, PortfolioColumnWidth(OptionField::CallPut), font, Qt::AlignCenter);
+    SetupFramedLabel(euroAmerLabel, PortfolioColumnWidth(OptionField::EuroAmer), font, Qt::AlignCenter);
+    SetupPortfolioSpinBox(strikeSpinBox, OptionField::Strike);
+    SetupPortfolioSpinBox(timeSpinBox, OptionField::Time);
+    SetupPortfolioSpinBox(rateSpinBox, OptionField::Rate);
+    SetupPortfolioSpinBox(divRateSpinBox, OptionField::DivRate);
+    SetupPortfolioSpinBox(volSpinBox, OptionField::Vol);
+    SetupPortfolioSpinBox(quantitySpinBox, OptionField::Quantity);
 
     removeButton->setFixedWidth(kRemoveButtonWidth);
     removeButton->setFixedHeight(kRemoveButtonHeight);
@@ -77,16 +85,18 @@ void PortfolioElementWidget::ConfigureControls()
 
 void PortfolioElementWidget::FillFromElement()
 {
-    const _argument_t &args = element->args;
-    callPutLabel->setText(args.callPut == 0 ? "C" : "P");
-    euroAmerLabel->setText(args.euroAmer == 0 ? "E" : "A");
-    strikeSpinBox->setValue(args.strike);
+    for (const auto &labelAndField : {std::make_pair(callPutLabel, OptionField::CallPut),
+                                      std::make_pair(euroAmerLabel, OptionField::EuroAmer)}) {
+        const _option_field_t &field = OptionFieldOf(labelAndField.second);
+        labelAndField.first->setText(field.letters[element->Shown(labelAndField.second) == 0.0 ? 0 : 1]);
+    }
+    strikeSpinBox->setValue(element->Shown(OptionField::Strike));
     // Rounded to the box's tenths: 3/365 years, a hair below 3 days in
     // double, shows 3.0.
-    timeSpinBox->setValue(args.time * kDaysPerYear);
-    rateSpinBox->setValue(args.rate * kPercent);
-    divRateSpinBox->setValue(args.divRate * kPercent);
-    volSpinBox->setValue(args.vol * kPercent);
+    timeSpinBox->setValue(element->Shown(OptionField::Time));
+    rateSpinBox->setValue(element->Shown(OptionField::Rate));
+    divRateSpinBox->setValue(element->Shown(OptionField::DivRate));
+    volSpinBox->setValue(element->Shown(OptionField::Vol));
     quantitySpinBox->setValue(element->quantity);
 }
 
@@ -95,7 +105,7 @@ void PortfolioElementWidget::ConnectControls()
     connect(strikeSpinBox, SIGNAL(valueChanged(double)), this, SLOT(StrikeValueChanged(double)));
     // Days keep the calculator's tenths, which TimeValueChanged(int) cannot carry.
     connect(timeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double days) { ApplyEdit(&_portfolio_element_t::SetTimeDays, days); });
+            [this](double days) { ApplyEdit(OptionField::Time, days); });
     connect(rateSpinBox, SIGNAL(valueChanged(double)), this, SLOT(RateValueChanged(double)));
     connect(divRateSpinBox, SIGNAL(valueChanged(double)), this, SLOT(DivRateValueChanged(double)));
     connect(volSpinBox, SIGNAL(valueChanged(double)), this, SLOT(VolValueChanged(double)));
@@ -103,43 +113,45 @@ void PortfolioElementWidget::ConnectControls()
     connect(removeButton, SIGNAL(clicked()), this, SLOT(RemoveButtonClicked()));
 }
 
-template <typename Value>
-void PortfolioElementWidget::ApplyEdit(void (_portfolio_element_t::*setter)(Value), Value value)
+void PortfolioElementWidget::ApplyEdit(OptionField field, double value)
 {
     if (!element)
         return;
-    (element->*setter)(value);
+    if (model != nullptr)
+        model->SetField(id, field, value);
+    else
+        element->SetShown(field, value);
     emit RePlotSignal();
 }
 
 void PortfolioElementWidget::StrikeValueChanged(double value)
 {
-    ApplyEdit(&_portfolio_element_t::SetStrike, value);
+    ApplyEdit(OptionField::Strike, value);
 }
 
 void PortfolioElementWidget::TimeValueChanged(int value)
 {
-    ApplyEdit(&_portfolio_element_t::SetTimeDays, static_cast<double>(value));
+    ApplyEdit(OptionField::Time, value);
 }
 
 void PortfolioElementWidget::QuantityValueChanged(int value)
 {
-    ApplyEdit(&_portfolio_element_t::SetQuantity, value);
+    ApplyEdit(OptionField::Quantity, value);
 }
 
 void PortfolioElementWidget::RateValueChanged(double value)
 {
-    ApplyEdit(&_portfolio_element_t::SetRatePercent, value);
+    ApplyEdit(OptionField::Rate, value);
 }
 
 void PortfolioElementWidget::DivRateValueChanged(double value)
 {
-    ApplyEdit(&_portfolio_element_t::SetDivRatePercent, value);
+    ApplyEdit(OptionField::DivRate, value);
 }
 
 void PortfolioElementWidget::VolValueChanged(double value)
 {
-    ApplyEdit(&_portfolio_element_t::SetVolPercent, value);
+    ApplyEdit(OptionField::Vol, value);
 }
 
 void PortfolioElementWidget::RemoveButtonClicked()

@@ -3,6 +3,10 @@
 
 #include <QWidget>
 
+#include "optionfields.h"
+#include "rowpricing.h"
+
+class CPortfolioModel;
 struct _portfolio_element_t;
 class QDoubleSpinBox;
 class QHBoxLayout;
@@ -16,10 +20,16 @@ class QSpinBox;
 class PortfolioElementWidget : public QWidget {
     Q_OBJECT
 public:
+    // A row over a bare record, which its edits write directly.
     explicit PortfolioElementWidget(_portfolio_element_t *element, QWidget *parent = 0);
+    // A row of the portfolio model, whose edits go through the model, so
+    // that every view of the portfolio hears of them.
+    PortfolioElementWidget(CPortfolioModel *model, RowId id, QWidget *parent = 0);
 
-    // Read by the window to find the record of a row it removes; the window
-    // clears it so that a late signal from a dying row reaches no freed record.
+    // The record the row shows: read by the window to find the record of a
+    // row it removes, and cleared when the row is taken out, so that a late
+    // signal from a dying row reaches no freed record. In a row of the model
+    // it points into the model's row, which keeps its record in place.
     _portfolio_element_t *element;
 
 signals:
@@ -43,9 +53,8 @@ private:
     void FillFromElement();
     void ConnectControls();
     // Writes one edit into the record, then asks for a replot; does nothing
-    // once the window has detached the row from its record.
-    template <typename Value>
-    void ApplyEdit(void (_portfolio_element_t::*setter)(Value), Value value);
+    // once the row is detached from its record.
+    void ApplyEdit(OptionField field, double value);
 
     QHBoxLayout *rowLayout;
     QLabel *callPutLabel;
@@ -57,6 +66,8 @@ private:
     QDoubleSpinBox *volSpinBox;
     QSpinBox *quantitySpinBox;
     QPushButton *removeButton;
+    CPortfolioModel *model = nullptr;
+    RowId id = kNoRow;
 };
 
 #endif

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <limits>
 
-#include "inputlimits.h"
-#include "units.h"
+#include "greeknames.h"
+#include "optionfields.h"
 
 const char kPortfolioFormatName[] = "Velmora portfolio";
 const char kPortfolioFileSuffix[] = "velmora";
@@ -32,24 +32,6 @@ const QString kVersionKey = QStringLiteral("formatVersion");
 const QString kPlot1Key = QStringLiteral("plot1Greek");
 const QString kPlot2Key = QStringLiteral("plot2Greek");
 const QString kRowsKey = QStringLiteral("rows");
-
-const QString kTypeKey = QStringLiteral("type");
-const QString kExerciseKey = QStringLiteral("exercise");
-const QString kStrikeKey = QStringLiteral("strike");
-const QString kDaysKey = QStringLiteral("days");
-const QString kRateKey = QStringLiteral("ratePercent");
-const QString kDivRateKey = QStringLiteral("divRatePercent");
-const QString kVolKey = QStringLiteral("volPercent");
-const QString kStepsKey = QStringLiteral("steps");
-const QString kQuantityKey = QStringLiteral("quantity");
-
-// The two words of each two-way choice, for the values 0 and 1.
-const char *const kTypeWords[] = {"call", "put"};
-const char *const kExerciseWords[] = {"european", "american"};
-
-// The Greeks a curve can show, as the window's selectors name them.
-const char *const kGreekNames[] = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"};
-
 
 QString Quoted(const QString &text)
 {
@@ -178,18 +160,34 @@ private:
     QString &problem;
 };
 
+// The fields the file keeps, in the option table's order, which is also the
+// order in which a row's problems are looked for.
+template <typename Visit>
+void ForEachFileField(Visit visit)
+{
+    for (const _option_field_t &field : kOptionFields) {
+        if (field.fileKey != nullptr)
+            visit(field, QLatin1String(field.fileKey));
+    }
+}
+
+// A field kept in the unit shown is written as it is; the others as the
+// shortest number that the row's conversion turns back into the record's.
 QJsonObject EncodeRow(const _portfolio_file_row_t &row)
 {
     QJsonObject object;
-    object[kTypeKey] = QLatin1String(kTypeWords[row.args.callPut == 0 ? 0 : 1]);
-    object[kExerciseKey] = QLatin1String(kExerciseWords[row.args.euroAmer == 0 ? 0 : 1]);
-    object[kStrikeKey] = row.args.strike;
-    object[kDaysKey] = ExactDisplayValue(row.args.time, kDaysPerYear);
-    object[kRateKey] = ExactDisplayValue(row.args.rate, kPercent);
-    object[kDivRateKey] = ExactDisplayValue(row.args.divRate, kPercent);
-    object[kVolKey] = ExactDisplayValue(row.args.vol, kPercent);
-    object[kStepsKey] = row.args.steps;
-    object[kQuantityKey] = row.quantity;
+    ForEachFileField([&](const _option_field_t &field, const QString &key) {
+        if (field.field == OptionField::Quantity)
+            object[key] = row.quantity;
+        else if (IsChoice(field.field))
+            object[key] = QLatin1String(field.words[row.args.*field.whole == 0 ? 0 : 1]);
+        else if (field.whole != nullptr)
+            object[key] = row.args.*field.whole;
+        else if (field.shownPerModelUnit == 1.0)
+            object[key] = row.args.*field.number;
+        else
+            object[key] = ExactDisplayValue(row.args.*field.number, field.shownPerModelUnit);
+    });
     return object;
 }
 
@@ -199,16 +197,20 @@ _portfolio_file_row_t DecodeRow(const QJsonObject &object, int rowNumber, QStrin
 {
     FieldReader reader(object, QStringLiteral("row %1: ").arg(rowNumber), problem);
     _portfolio_file_row_t row;
-    row.args.callPut = reader.Word(kTypeKey, kTypeWords);
-    row.args.euroAmer = reader.Word(kExerciseKey, kExerciseWords);
-    row.args.strike = reader.Number(kStrikeKey, 0.0, kInputMaximum);
-    row.args.time = reader.Number(kDaysKey, 0.0, kInputMaximum) / kDaysPerYear;
-    row.args.rate = reader.Number(kRateKey, 0.0, kRateMaximumPercent) / kPercent;
-    row.args.divRate = reader.Number(kDivRateKey, 0.0, kInputMaximum) / kPercent;
-    row.args.vol = reader.Number(kVolKey, 0.0, kInputMaximum) / kPercent;
-    row.args.steps = reader.WholeNumber(kStepsKey, kMinimumSteps, kMaximumSteps);
+    ForEachFileField([&](const _option_field_t &field, const QString &key) {
+        if (IsChoice(field.field)) {
+            StoreShownValue(row.args, field.field, reader.Word(key, field.words));
+        } else if (IsWholeNumber(field.field)) {
+            const int whole = reader.WholeNumber(key, static_cast<int>(field.minimum), static_cast<int>(field.maximum));
+            if (field.field == OptionField::Quantity)
+                row.quantity = whole;
+            else
+                StoreShownValue(row.args, field.field, whole);
+        } else {
+            StoreShownValue(row.args, field.field, reader.Number(key, field.minimum, field.maximum));
+        }
+    });
     row.args.tolerance = kDefaultTolerance;
-    row.quantity = reader.WholeNumber(kQuantityKey, -kQuantityLimit, kQuantityLimit);
     return row;
 }
 

@@ -7,6 +7,8 @@
 
 #include "greekseries.h"
 #include "plotfailure.h"
+#include "portfolio.h"
+#include "pricegrid.h"
 #include "testoptions.h"
 
 namespace {
@@ -18,11 +20,31 @@ Series OnePrice(double price = 1.0)
 {
     _greeks_t total;
     total.price = price;
-    return {{kPortfolioGridFrom, total}};
+    return {{kPortfolioGrid.from, total}};
 }
 
-const CurvePoints kDrawn{{kPortfolioGridFrom}, {1.0}};
+const CurvePoints kDrawn{{kPortfolioGrid.from}, {1.0}};
 const CurvePoints kEmpty{};
+
+// A portfolio of these rows, priced on the plotting grid: the message reads
+// the rows' results from it.
+struct PricedPortfolio {
+    explicit PricedPortfolio(const std::vector<_argument_t> &rows)
+    {
+        for (const _argument_t &row : rows)
+            portfolio.AddElement(row);
+        portfolio.CreateGreeksSeries(kPortfolioGrid.from, kPortfolioGrid.to, kPortfolioGrid.count);
+    }
+
+    CPortfolio portfolio;
+};
+
+QString Message(const Series &series, const PlottedCurve &first, const PlottedCurve &second,
+                const std::vector<_argument_t> &rows)
+{
+    const PricedPortfolio priced(rows);
+    return PlotFailureMessage(series, first, second, priced.portfolio.Model());
+}
 
 }  // namespace
 
@@ -49,7 +71,7 @@ TEST(PlotFailureMessage, NamesTheFirstFailingRowAndItsReason)
         rows[1].strike = 95.0;
         c.spoil(rows[1]);
         const std::string strike = rows[1].strike < 0 ? "-1.0" : "95.0";
-        EXPECT_EQ(PlotFailureMessage(Series(), {"Price", kEmpty}, {"Delta", kEmpty}, rows).toStdString(),
+        EXPECT_EQ(Message(Series(), {"Price", kEmpty}, {"Delta", kEmpty}, rows).toStdString(),
                   "Cannot plot any price: row 2 (strike " + strike + "): " + c.reason)
             << c.what;
     }
@@ -59,7 +81,7 @@ TEST(PlotFailureMessage, SaysNothingWhileBothCurvesHavePoints)
 {
     std::vector<_argument_t> rows = {StartOption()};
     rows[0].vol = 0.0;  // would fail, but nothing asks
-    EXPECT_TRUE(PlotFailureMessage(OnePrice(), {"Price", kDrawn}, {"Delta", kDrawn}, rows).isEmpty());
+    EXPECT_TRUE(Message(OnePrice(), {"Price", kDrawn}, {"Delta", kDrawn}, rows).isEmpty());
 }
 
 // A Greek that is not finite in any row's value comes from the sum itself.
@@ -67,8 +89,8 @@ TEST(PlotFailureMessage, BlamesTheTotalWhenEveryRowIsFinite)
 {
     const std::vector<_argument_t> rows = {StartOption()};
     const double infinity = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(PlotFailureMessage(OnePrice(infinity), {"Price", kEmpty}, {"Delta", kDrawn}, rows).toStdString(),
+    EXPECT_EQ(Message(OnePrice(infinity), {"Price", kEmpty}, {"Delta", kDrawn}, rows).toStdString(),
               "Cannot plot Price: portfolio total: out of range");
-    EXPECT_EQ(PlotFailureMessage(OnePrice(infinity), {"Delta", kDrawn}, {"Price", kEmpty}, rows).toStdString(),
+    EXPECT_EQ(Message(OnePrice(infinity), {"Delta", kDrawn}, {"Price", kEmpty}, rows).toStdString(),
               "Cannot plot Price: portfolio total: out of range");
 }

@@ -201,17 +201,26 @@ void PortfolioWindowTest::removalRequestsWithoutARecordChangeNothing()
     _portfolio_element_t stray(_argument_t{});
     PortfolioElementWidget detached(&stray);
     detached.element = nullptr;
+    // A row over a record of no portfolio of this window's: freeing that
+    // record would pull it from under its owner.
+    _portfolio_element_t foreign(_argument_t{});
+    foreign.SetStrike(kStrikes[2]);
+    PortfolioElementWidget foreignRow(&foreign);
 
-    bool invoked[2] = {false, false};
+    bool invoked[3] = {false, false, false};
     const std::string trace = CapturedStdout([&] {
         invoked[0] = QMetaObject::invokeMethod(&window, "RemoveFromPortfolio",
                                                Q_ARG(PortfolioElementWidget *, nullptr));
         invoked[1] = QMetaObject::invokeMethod(&window, "RemoveFromPortfolio",
                                                Q_ARG(PortfolioElementWidget *, &detached));
+        invoked[2] = QMetaObject::invokeMethod(&window, "RemoveFromPortfolio",
+                                               Q_ARG(PortfolioElementWidget *, &foreignRow));
     });
-    QVERIFY(invoked[0] && invoked[1]);
+    QVERIFY(invoked[0] && invoked[1] && invoked[2]);
     QCOMPARE(QString::fromStdString(trace), QString());
     QCOMPARE(driver.RowCount(), 1);
+    QCOMPARE(foreignRow.element, &foreign);
+    QCOMPARE(foreign.args.strike, kStrikes[2]);
 }
 
 void PortfolioWindowTest::editsInARowReplot()

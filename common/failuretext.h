@@ -1,10 +1,13 @@
-#ifndef VELMORA_PLOTS_FAILURETEXT_H
-#define VELMORA_PLOTS_FAILURETEXT_H
+#ifndef VELMORA_COMMON_FAILURETEXT_H
+#define VELMORA_COMMON_FAILURETEXT_H
 
 #include <QString>
 
 // The words the user reads where a number cannot be shown: the calculator's
-// result labels and the plot's message use the same ones.
+// result labels and the plot's message use the same ones. They explain the
+// engine's error codes (records.h) in the engine's own terms, but live out of
+// the engine, which has no display strings and no Qt, one step above it,
+// where every part that shows a failure can reach them.
 
 // What the engine's error code means.
 QString EvaluationFailureText(int errorCode);

@@ -1,0 +1,100 @@
+#include "portfoliodocument.h"
+
+#include "portfoliomodel.h"
+
+CPortfolioDocument::CPortfolioDocument(CPortfolioModel &model, QObject *parent)
+    : QObject(parent), model(model), firstGreek(_portfolio_file_t().plot1Greek),
+      secondGreek(_portfolio_file_t().plot2Greek)
+{
+    connect(&model, &CPortfolioModel::rowsInserted, this, &CPortfolioDocument::Changed);
+    connect(&model, &CPortfolioModel::rowsRemoved, this, &CPortfolioDocument::Changed);
+    connect(&model, &CPortfolioModel::dataChanged, this, &CPortfolioDocument::Changed);
+    MarkSaved(QString());
+}
+
+CPortfolioModel &CPortfolioDocument::Model() const
+{
+    return model;
+}
+
+QString CPortfolioDocument::FilePath() const
+{
+    return filePath;
+}
+
+bool CPortfolioDocument::HasUnsavedChanges() const
+{
+    return EncodePortfolio(Contents()) != savedText;
+}
+
+QString CPortfolioDocument::FirstGreek() const
+{
+    return firstGreek;
+}
+
+QString CPortfolioDocument::SecondGreek() const
+{
+    return secondGreek;
+}
+
+void CPortfolioDocument::SetPlottedGreeks(const QString &first, const QString &second)
+{
+    firstGreek = first;
+    secondGreek = second;
+    emit Changed();
+}
+
+_portfolio_file_t CPortfolioDocument::Contents() const
+{
+    _portfolio_file_t contents;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const _portfolio_element_t &element = *model.Element(model.IdAt(row));
+        contents.rows.push_back({element.args, element.quantity});
+    }
+    contents.plot1Greek = firstGreek;
+    contents.plot2Greek = secondGreek;
+    return contents;
+}
+
+void CPortfolioDocument::New()
+{
+    Show(_portfolio_file_t());
+    MarkSaved(QString());
+    emit Replaced();
+}
+
+bool CPortfolioDocument::Open(const QString &path, QString &message)
+{
+    _portfolio_file_t contents;
+    if (!LoadPortfolioFile(path, contents, message))
+        return false;
+    Show(contents);
+    MarkSaved(path);
+    emit Replaced();
+    return true;
+}
+
+bool CPortfolioDocument::Save(const QString &path, QString &message)
+{
+    if (!SavePortfolioFile(path, Contents(), message))
+        return false;
+    MarkSaved(path);
+    return true;
+}
+
+void CPortfolioDocument::Show(const _portfolio_file_t &contents)
+{
+    while (model.rowCount() > 0)
+        model.TakeRow(model.IdAt(0));
+    for (const _portfolio_file_row_t &row : contents.rows)
+        model.AppendRow(row.args, row.quantity);
+    firstGreek = contents.plot1Greek;
+    secondGreek = contents.plot2Greek;
+}
+
+void CPortfolioDocument::MarkSaved(const QString &path)
+{
+    filePath = path;
+    savedText = EncodePortfolio(Contents());
+    emit Changed();
+}

@@ -1,0 +1,61 @@
+#ifndef VELMORA_PORTFOLIO_PORTFOLIODOCUMENT_H
+#define VELMORA_PORTFOLIO_PORTFOLIODOCUMENT_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include "portfoliofile.h"
+
+class CPortfolioModel;
+
+// The portfolio as a file holds it: the model's rows and the two Greeks the
+// plot shows, with the file they were last saved to or opened from and
+// whether they have changed since. Opening and New replace the rows one by
+// one, so each removal is traced as the "X" button's is.
+class CPortfolioDocument : public QObject {
+    Q_OBJECT
+public:
+    // The portfolio as it is now counts as saved, to no file.
+    explicit CPortfolioDocument(CPortfolioModel &model, QObject *parent = nullptr);
+
+    CPortfolioModel &Model() const;
+    // Empty for a portfolio never saved or opened.
+    QString FilePath() const;
+    bool HasUnsavedChanges() const;
+
+    QString FirstGreek() const;
+    QString SecondGreek() const;
+    void SetPlottedGreeks(const QString &first, const QString &second);
+
+    // The rows and Greeks as the file would keep them.
+    _portfolio_file_t Contents() const;
+
+    // An empty portfolio showing Price and Delta, saved to no file.
+    void New();
+    // Replaces the portfolio with the file's, all or nothing; `message`
+    // names the file and the first problem.
+    bool Open(const QString &path, QString &message);
+    // Writes the portfolio to `path` in one step and takes it as the file.
+    bool Save(const QString &path, QString &message);
+
+signals:
+    // Rows, a field, the Greeks, the file or the saved state changed.
+    void Changed();
+    // New or Open put other rows and Greeks in place.
+    void Replaced();
+
+private:
+    void Show(const _portfolio_file_t &contents);
+    void MarkSaved(const QString &path);
+
+    CPortfolioModel &model;
+    QString firstGreek;
+    QString secondGreek;
+    QString filePath;
+    // The file's text as last saved or opened; the portfolio has unsaved
+    // changes while its own text differs.
+    QByteArray savedText;
+};
+
+#endif

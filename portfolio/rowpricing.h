@@ -1,0 +1,81 @@
+#ifndef VELMORA_PORTFOLIO_ROWPRICING_H
+#define VELMORA_PORTFOLIO_ROWPRICING_H
+
+// Pricing portfolio rows: one entry point for a row at one price, and the
+// pricing of a whole snapshot of rows over a grid. Everything here works on
+// copies it is handed, so it may run on any thread.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "pricegrid.h"
+#include "records.h"
+
+// weight1 * first + weight2 * second field by field over price to vega;
+// impVol is 0 and errorCode 109 once either side carries an error.
+_greeks_t CombineGreeks(int weight1, const _greeks_t &first, int weight2, const _greeks_t &second);
+
+// A portfolio row's name for as long as it lives; never reused, never 0.
+using RowId = std::uint64_t;
+constexpr RowId kNoRow = 0;
+
+// What pricing a row reads, copied out of the row: the option's arguments,
+// of which the price replaces the underlying, and the implied volatility
+// that the model carries through from the result record it starts from.
+struct _row_inputs_t {
+    _argument_t args;
+    double impVol = 0.0;
+
+    // Bit for bit the same inputs, the underlying apart.
+    bool SameAs(const _row_inputs_t &other) const;
+};
+
+// A row priced at one underlying price: the engine's results, its error
+// code included, and the code that says why they cannot be trusted: the
+// engine's own where it reports one, else the first argument its checks
+// reject. The American tree computes without those checks, so a volatility
+// of 0 gives values that are not numbers and no error code; `failure` still
+// names the volatility. 0 where the values are sound, or are not numbers
+// for a reason of their own (gamma at expiry).
+struct _row_point_t {
+    _greeks_t greeks;
+    int failure = kErrorNone;
+};
+
+// The one way to price a row. The point's greeks are bit for bit what the
+// control-variate model gives for these inputs, so a total over rows is the
+// same wherever and whenever its rows were priced.
+_row_point_t PriceRow(const _row_inputs_t &inputs, double underlying);
+
+// A row's points on a grid, kept with what they were priced from: while the
+// row's inputs and the grid are the same, the points are the very numbers a
+// new pricing would give. The quantity is not among them; it only weights.
+struct _row_results_t {
+    _row_inputs_t inputs;
+    _price_grid_t grid;
+    std::vector<_row_point_t> points;  // one per grid price
+
+    bool Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid) const;
+};
+
+// What a recomputation prices: the grid and a copy of the inputs of every
+// row whose results no longer fit, by row, taken from the portfolio at one
+// generation. It shares nothing with the portfolio.
+struct _portfolio_snapshot_t {
+    std::uint64_t generation = 0;
+    _price_grid_t grid;
+    std::vector<std::pair<RowId, _row_inputs_t> > rows;
+};
+
+struct _priced_row_t {
+    RowId id = kNoRow;
+    _row_results_t results;
+};
+
+// Every row of the snapshot at every price of its grid, in the snapshot's
+// order. The evaluations are spread over `threads` threads (0: one per
+// hardware thread), and the results are the same whatever their number.
+std::vector<_priced_row_t> PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads);
+
+#endif

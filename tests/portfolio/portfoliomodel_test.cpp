@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QModelIndex>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "portfolio.h"
+#include "portfoliomodel.h"
+#include "rowpricing.h"
+#include "stdoutcapture.h"
+#include "testoptions.h"
+
+// The portfolio model as the views and a recomputation off the window's
+// thread use it: results handed back by row id, edits through the item
+// model, and the one entry point that prices a row.
+
+namespace {
+
+using Series = CPortfolioModel::Series;
+
+_argument_t AmericanOption(int callPut, double strike, double vol)
+{
+    _argument_t args = MakeOption(callPut, kAmerican, 100.0, strike, 60 / 365.0, 0.025, 0.01, vol, 8);
+    args.tolerance = 0.001;
+    return args;
+}
+
+bool SameSeries(const Series &a, const Series &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double aFields[] = {a[i].first, a[i].second.price, a[i].second.delta, a[i].second.gamma,
+                                  a[i].second.theta, a[i].second.rho, a[i].second.vega};
+        const double bFields[] = {b[i].first, b[i].second.price, b[i].second.delta, b[i].second.gamma,
+                                  b[i].second.theta, b[i].second.rho, b[i].second.vega};
+        if (std::memcmp(aFields, bFields, sizeof aFields) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A snapshot priced while the portfolio moves on: results come back by id,
+// only where the row is still as the snapshot saw it; a changed row and a
+// new one are in the next snapshot, a removed one is gone. The series then
+// equals that of a portfolio built afresh from the rows as they are.
+TEST(PortfolioModel, ResultsComeBackByIdWhereTheRowIsStillAsPriced)
+{
+    CPortfolioModel model;
+    model.SetGrid(_price_grid_t{90.0, 110.0, 5});
+    const RowId kept = model.AppendRow(AmericanOption(kPut, 100.0, 0.30));
+    const RowId edited = model.AppendRow(AmericanOption(kCall, 95.0, 0.25), -2);
+    const RowId removed = model.AppendRow(AmericanOption(kCall, 105.0, 0.35));
+
+    const _portfolio_snapshot_t first = model.Snapshot();
+    ASSERT_EQ(first.rows.size(), 3u);
+    const std::vector<_priced_row_t> priced = PriceSnapshot(first, 2);
+
+    ASSERT_TRUE(model.SetField(edited, OptionField::Strike, 96.0));
+    EXPECT_EQ(CapturedStdout([&] { model.TakeRow(removed); }), "3\n2\n");
+    const RowId added = model.AppendRow(AmericanOption(kPut, 110.0, 0.40), 3);
+    EXPECT_GT(model.Generation(), first.generation);
+    model.ApplyResults(priced);
+
+    const _portfolio_snapshot_t second = model.Snapshot();
+    std::vector<RowId> stale;
+    for (const auto &row : second.rows)
+        stale.push_back(row.first);
+    EXPECT_EQ(stale, (std::vector<RowId>{edited, added}));
+    model.ApplyResults(PriceSnapshot(second, 1));
+    EXPECT_TRUE(model.Snapshot().rows.empty());
+
+    CPortfolio fresh;
+    for (int row = 0; row < model.rowCount(); ++row)
+        fresh.AddElement(model.Element(model.IdAt(row))->args)->SetQuantity(model.Element(model.IdAt(row))->quantity);
+    EXPECT_TRUE(SameSeries(model.UpdateSeries(), fresh.CreateGreeksSeries(90.0, 110.0, 5)));
+    EXPECT_EQ(model.RowOf(kept), 0);
+    EXPECT_EQ(model.RowOf(removed), -1);
+}
+
+// A table's edits reach the record in model units exactly as a row's
+// editors write them, and are announced for their cell alone; what a row
+// cannot change is not editable.
+TEST(PortfolioModel, TableEditsConvertUnitsAsTheRowsDo)
+{
+    CPortfolioModel model;
+    model.AppendRow(AmericanOption(kPut, 100.0, 0.30));
+    std::vector<QModelIndex> announced;
+    QObject::connect(&model, &CPortfolioModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &to) {
+                         EXPECT_EQ(from, to);
+                         announced.push_back(from);
+                     });
+    struct Case {
+        OptionField field;
+        double shown;
+        double stored;  // in model units
+    };
+    const Case cases[] = {
+        {OptionField::Strike, 95.5, 95.5}, {OptionField::Time, 30.0, 30 / 365.0},
+        {OptionField::Rate, 2.5, 0.025},   {OptionField::DivRate, 1.5, 0.015},
+        {OptionField::Vol, 45.5, 0.455},   {OptionField::Quantity, -3, -3},
+    };
+    for (const Case &c : cases) {
+        const QModelIndex cell = model.index(0, CPortfolioModel::ColumnOf(c.field));
+        ASSERT_TRUE(model.setData(cell, c.shown)) << model.headerData(cell.column(), Qt::Horizontal).toString().toStdString();
+        const _portfolio_element_t &record = *model.Element(model.IdAt(0));
+        const double stored =
+            c.field == OptionField::Quantity ? record.quantity : record.args.*OptionFieldOf(c.field).number;
+        EXPECT_DOUBLE_EQ(stored, c.stored);
+        EXPECT_EQ(model.data(cell).toDouble(), c.shown);
+        ASSERT_FALSE(announced.empty());
+        EXPECT_EQ(announced.back(), cell);
+    }
+    EXPECT_EQ(announced.size(), std::size(cases));
+
+    const QModelIndex callPut = model.index(0, CPortfolioModel::ColumnOf(OptionField::CallPut));
+    EXPECT_EQ(model.data(callPut).toString(), QString("P"));
+    EXPECT_FALSE(model.flags(callPut) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(callPut, 0));
+    QStringList captions;
+    for (int column = 0; column < model.columnCount(); ++column)
+        captions << model.headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, QStringList({"C/P", "E/A", "Strike", "Time", "Rate", "DivRate", "Vol", "Quant"}));
+}
+
+// A point says why its values cannot be trusted, whether or not the engine
+// reported a code; values that are not numbers for a reason of their own
+// carry no failure.
+TEST(PriceRow, NamesWhyAPointCannotBeTrusted)
+{
+    struct Case {
+        const char *name;
+        _argument_t args;
+        int errorCode;
+        int failure;
+        bool finitePrice;
+        bool finiteGamma;
+    };
+    _argument_t americanFlat = AmericanOption(kPut, 100.0, 0.0);
+    _argument_t europeanFlat = americanFlat;
+    europeanFlat.euroAmer = kEuropean;
+    _argument_t atExpiry = AmericanOption(kCall, 110.0, 0.30);
+    atExpiry.euroAmer = kEuropean;
+    atExpiry.time = 0.0;
+    const Case cases[] = {
+        {"sound", AmericanOption(kPut, 100.0, 0.30), kErrorNone, kErrorNone, true, true},
+        {"European, volatility 0", europeanFlat, kErrorVol, kErrorVol, true, true},
+        {"American, volatility 0", americanFlat, kErrorNone, kErrorVol, false, false},
+        {"at expiry", atExpiry, kErrorNone, kErrorNone, true, false},
+    };
+    for (const Case &c : cases) {
+        const _row_point_t point = PriceRow(_row_inputs_t{c.args, 0.0}, 100.0);
+        EXPECT_EQ(point.greeks.errorCode, c.errorCode) << c.name;
+        EXPECT_EQ(point.failure, c.failure) << c.name;
+        if (c.errorCode != kErrorNone)
+            continue;
+        EXPECT_EQ(std::isfinite(point.greeks.price), c.finitePrice) << c.name;
+        EXPECT_EQ(std::isfinite(point.greeks.gamma), c.finiteGamma) << c.name;
+    }
+}
+
+}  // namespace
