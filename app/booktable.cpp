@@ -1,6 +1,7 @@
 #include "booktable.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -19,11 +20,9 @@ constexpr int kBookPrecision = 4;
 // Numbers that no longer answer for the row as it is, as the calculator's
 // stale results.
 const QColor kStaleColor(Qt::gray);
-// Lines shown when the table is as small as it gets, besides the totals, and
-// the most it asks room for: beyond that the table scrolls and the plot
-// above it keeps the height.
-constexpr int kMinimumRows = 2;
-constexpr int kPreferredLines = 8;
+// The lines the table shows however low the window: the totals and the first
+// rows, all of a small book.
+constexpr int kMinimumLines = 7;
 // Text height and a little air, rather than the style's roomy default; and
 // the air beside a number in its cell.
 constexpr int kLinePadding = 6;
@@ -179,7 +178,7 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kLinePadding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -192,12 +191,15 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
     Refit();
 }
 
-// Columns of one width, wide enough for every number they show, so that no
-// number is ever cut short; the table scrolls sideways before that.
+// Each column wide enough for every number it shows, so that no number is
+// ever cut short, and the room left shared out evenly; the table scrolls
+// sideways before a number is cut.
 void BookTable::Refit()
 {
     clearSpans();
-    int widest = 0;
+    needed.assign(static_cast<std::size_t>(book->columnCount()), 0);
+    for (int column = 0; column < book->columnCount(); ++column)
+        needed[column] = fontMetrics().horizontalAdvance(book->headerData(column, Qt::Horizontal).toString());
     for (int line = 0; line < book->rowCount(); ++line) {
         if (book->ExplainsFailure(line)) {
             setSpan(line, 0, 1, book->columnCount());
@@ -206,12 +208,35 @@ void BookTable::Refit()
         QFont font = this->font();
         font.setBold(line == CBookTableModel::kTotalsLine);
         const QFontMetrics metrics(font);
-        for (int column = 0; column < book->columnCount(); ++column)
-            widest = std::max(widest, metrics.horizontalAdvance(book->data(book->index(line, column)).toString()));
+        for (int column = 0; column < book->columnCount(); ++column) {
+            const int width = metrics.horizontalAdvance(book->data(book->index(line, column)).toString());
+            needed[column] = std::max(needed[column], width);
+        }
     }
-    for (int column = 0; column < book->columnCount(); ++column)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(book->headerData(column, Qt::Horizontal).toString()));
-    horizontalHeader()->setMinimumSectionSize(widest + kCellPadding);
+    ShareWidth();
+}
+
+void BookTable::ShareWidth()
+{
+    const int columns = static_cast<int>(needed.size());
+    int sum = 0;
+    for (int &width : needed)
+        sum += width + kCellPadding;
+    const int spare = std::max(0, viewport()->width() - sum);
+    for (int column = 0; column < columns; ++column) {
+        // The pixels that do not divide evenly go to the first columns.
+        const int share = spare / columns + (column < spare % columns ? 1 : 0);
+        setColumnWidth(column, needed[column] + kCellPadding + share);
+    }
+}
+
+// The viewport narrows when the table's scroll bar comes.
+bool BookTable::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        ShareWidth();
+    return handled;
 }
 
 CBookTableModel *BookTable::Book() const
@@ -222,13 +247,13 @@ CBookTableModel *BookTable::Book() const
 QSize BookTable::sizeHint() const
 {
     const QSize hint = QTableView::sizeHint();
-    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), kPreferredLines);
+    const int lines = verticalHeader()->defaultSectionSize() * book->rowCount();
     return QSize(hint.width(), horizontalHeader()->sizeHint().height() + lines + 2 * frameWidth());
 }
 
 QSize BookTable::minimumSizeHint() const
 {
-    const int lines = verticalHeader()->defaultSectionSize() * (kMinimumRows + 1);
+    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), kMinimumLines);
     return QSize(QTableView::minimumSizeHint().width(),
                  horizontalHeader()->sizeHint().height() + lines + 2 * frameWidth());
 }

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <vector>
 
 class CPortfolioModel;
 
@@ -45,15 +46,23 @@ public:
     explicit BookTable(CPortfolioModel &source, QWidget *parent = nullptr);
 
     CBookTableModel *Book() const;
-    // Tall enough for the header and every line, up to a few.
+    // Tall enough for the header and every line; where the window is too low
+    // for that, the table and the plot above it give up height alike, and
+    // the table scrolls.
     QSize sizeHint() const override;
-    // The header, the totals and two rows.
+    // The header, the totals and the first few rows.
     QSize minimumSizeHint() const override;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void Refit();
+    void ShareWidth();
 
     CBookTableModel *book;
+    // The width each column's widest text takes.
+    std::vector<int> needed;
 };
 
 #endif

@@ -2,6 +2,7 @@
 // that adds a row, and putting rows in and taking them out of the window.
 #include "velmoraadmin.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,15 @@ public:
     QSize minimumSizeHint() const override
     {
         return QSize(Width(), std::min(widget()->sizeHint().height(), kMinimumVisibleRows * rowHeight));
+    }
+
+protected:
+    // Rows that come or go change what the window around wants.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
     }
 
 private:

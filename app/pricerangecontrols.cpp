@@ -37,15 +37,21 @@ CPriceRangeControls::CPriceRangeControls(CPortfolioModel &model, QDoubleSpinBox 
     ConnectControls();
 }
 
-QHBoxLayout *CPriceRangeControls::Layout() const
+QHBoxLayout *CPriceRangeControls::RangeLayout() const
 {
-    return layout;
+    return rangeLayout;
+}
+
+QHBoxLayout *CPriceRangeControls::HorizonLayout() const
+{
+    return horizonLayout;
 }
 
 void CPriceRangeControls::CreateControls()
 {
-    layout = Named(new QHBoxLayout, "priceRangeLayout");
-    layout->setAlignment(Qt::AlignLeft);
+    rangeLayout = Named(new QHBoxLayout, "priceRangeLayout");
+    rangeLayout->setAlignment(Qt::AlignLeft);
+    horizonLayout = Named(new QHBoxLayout, "horizonLayout");
     const _option_field_t &price = OptionFieldOf(OptionField::Underlying);
     referenceSpinBox = Named(new QDoubleSpinBox, "referencePriceSpinBox");
     SetupDoubleSpinBox(referenceSpinBox, kMinimumReferencePrice, kMaximumReferencePrice, price.calculatorStep,
@@ -73,8 +79,10 @@ void CPriceRangeControls::CreateControls()
     horizonCheckBox->setToolTip(QLatin1String(kHorizonTip));
     horizonSpinBox->setToolTip(QLatin1String(kHorizonTip));
     for (QWidget *widget : std::initializer_list<QWidget *>{referenceLabel, referenceSpinBox, followCheckBox, spanLabel,
-                                                            spanSpinBox, horizonCheckBox, horizonSpinBox})
-        layout->addWidget(widget);
+                                                            spanSpinBox})
+        rangeLayout->addWidget(widget);
+    horizonLayout->addWidget(horizonCheckBox);
+    horizonLayout->addWidget(horizonSpinBox);
 }
 
 void CPriceRangeControls::ConnectControls()

@@ -9,7 +9,7 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QHBoxLayout;
 
-// Where the portfolio is looked at, as one row of controls:
+// Where the portfolio is looked at:
 // - the reference price, which the grid is centred on and the book table is
 //   priced at; it follows the calculator's "S: " (the "= S" box) until the
 //   user sets one of their own, or a file brings one;
@@ -25,8 +25,10 @@ class CPriceRangeControls : public QObject {
 public:
     CPriceRangeControls(CPortfolioModel &model, QDoubleSpinBox *underlying, QObject *parent = nullptr);
 
-    // The row of controls, for the window to place.
-    QHBoxLayout *Layout() const;
+    // The reference price and the span, and the horizon, for the window to
+    // place.
+    QHBoxLayout *RangeLayout() const;
+    QHBoxLayout *HorizonLayout() const;
     // Shows the model's reference price and span, as a file brought them,
     // or follows "S: " again at the model's span.
     void ShowModelRange(bool followUnderlying);
@@ -50,7 +52,8 @@ private:
 
     CPortfolioModel &model;
     QDoubleSpinBox *underlying;
-    QHBoxLayout *layout = nullptr;
+    QHBoxLayout *rangeLayout = nullptr;
+    QHBoxLayout *horizonLayout = nullptr;
     QDoubleSpinBox *referenceSpinBox = nullptr;
     QCheckBox *followCheckBox = nullptr;
     QDoubleSpinBox *spanSpinBox = nullptr;

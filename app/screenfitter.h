@@ -15,6 +15,7 @@ class QWidget;
 // go. On a screen large enough for the content it looks as if there were no
 // scroll area at all.
 class ScreenFitter : public QObject {
+    Q_OBJECT
 public:
     // Moves the window's layout, with everything in it, into a scroll area
     // that becomes the window's only child, and sizes the window. The
@@ -27,6 +28,11 @@ public:
     // for the scroll bars, `scrollBarExtent` wide, that then appear.
     static QSize FittedSize(QSize content, QSize available, int scrollBarExtent);
 
+    // From now on fits the window, as at its first showing, to a work area
+    // of `available` in place of its screen's: the window as it would be on
+    // another screen.
+    static void FitToArea(QWidget *window, QSize available);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -38,6 +44,7 @@ private:
     QScrollArea *scrollArea;
     QSize fittedContent;
     int fittedMenuHeight = 0;
+    QSize area;
 };
 
 #endif

@@ -96,7 +96,12 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     ScreenFitter::Install(this);
 }
 
-VelmoraAdmin::~VelmoraAdmin() = default;
+// The book reads the portfolio, a member, to the last; it goes first, before
+// the members and long before the widget tree.
+VelmoraAdmin::~VelmoraAdmin()
+{
+    delete bookTable;
+}
 
 CPortfolioDocument &VelmoraAdmin::Document()
 {
@@ -237,9 +242,15 @@ void VelmoraAdmin::CreatePlotControls()
     plotControlsLayout->addWidget(showPlotCheckBox);
     plotControlsLayout->addWidget(plot1GreekComboBox);
     plotControlsLayout->addWidget(plot2GreekComboBox);
-    viewLayout->addLayout(plotControlsLayout, 0);
+    // The horizon goes beside the Greeks it draws with, the range on a row
+    // of its own, so that the column stays narrow enough for a laptop.
     rangeControls = new CPriceRangeControls(portfolio.Model(), underlyingSpinBox, this);
-    viewLayout->addLayout(rangeControls->Layout(), 0);
+    auto *plotControlsRow = Named(new QHBoxLayout, "plotControlsRowLayout");
+    plotControlsRow->addLayout(plotControlsLayout, 0);
+    plotControlsRow->addLayout(rangeControls->HorizonLayout(), 0);
+    plotControlsRow->addStretch(1);
+    viewLayout->addLayout(plotControlsRow, 0);
+    viewLayout->addLayout(rangeControls->RangeLayout(), 0);
     // Connected after the indexes are set, so building the row draws nothing.
     connect(showPlotCheckBox, SIGNAL(clicked()), this, SLOT(PlotDisplayFlagClicked()));
     connect(plot1GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
@@ -283,7 +294,11 @@ void VelmoraAdmin::CreatePlotWidget()
     plotWidget = Named(new PlotWidget, "plotWidget");
     plotWidget->setMinimumWidth(kPlotMinimumWidth);
     plotWidget->setMinimumHeight(kPlotMinimumHeight);
-    viewLayout->addWidget(plotWidget, 1);
+    // The plot takes what room is left over; where there is too little, the
+    // plot and the book give up height alike (a stretch factor would have
+    // the plot give up all of it first).
+    plotWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    viewLayout->addWidget(plotWidget, 0);
     bookTable = Named(new BookTable(portfolio.Model()), "bookTable");
     viewLayout->addWidget(bookTable, 0);
     // Once the inputs hold their start values, which the reference price

@@ -86,9 +86,12 @@ QSize PlotWidget::sizeHint() const
 
 void PlotWidget::ShowUpdating(bool updating, int percent)
 {
-    updatingProgress->setVisible(percent >= 0);
-    if (percent >= 0)
+    const bool barShown = percent >= 0;
+    if (barShown)
         updatingProgress->setValue(percent);
+    if (updatingNote->isHidden() == !updating && updatingProgress->isHidden() == !barShown)
+        return;
+    updatingProgress->setVisible(barShown);
     updatingNote->adjustSize();
     updatingNote->setVisible(updating);
     if (updating)

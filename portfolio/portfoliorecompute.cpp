@@ -11,10 +11,11 @@
 
 namespace {
 
-// How often this thread looks for a finished pricing and its progress: often
-// enough that a result shows within a frame or two, rarely enough to cost
-// nothing.
-constexpr int kPollMs = 15;
+// How often this thread looks for a finished pricing: often enough that a
+// result shows well within a frame, rarely enough to cost nothing; and how
+// often it tells how far a pricing has come.
+constexpr int kPollMs = 4;
+constexpr qint64 kProgressEveryMs = 50;
 
 bool SameRows(const std::vector<std::pair<RowId, _row_inputs_t> > &a,
               const std::vector<std::pair<RowId, _row_inputs_t> > &b)
@@ -85,8 +86,10 @@ void CPortfolioRecompute::Request()
         Settle();
         return;
     }
-    if (!wasBusy)
+    if (!wasBusy) {
         busySince.start();
+        lastProgress = 0;
+    }
     current = std::make_unique<Job>(std::move(snapshot));
     Start();
     if (!wasBusy)
@@ -154,10 +157,12 @@ void CPortfolioRecompute::Poll()
         current = std::make_unique<Job>(std::move(snapshot));
         Start();
     }
-    if (current)
+    if (current && busySince.elapsed() >= lastProgress + kProgressEveryMs) {
+        lastProgress = busySince.elapsed();
         emit Progressed();
-    else if (retired.empty())
+    } else if (!current && retired.empty()) {
         poll->stop();
+    }
 }
 
 void CPortfolioRecompute::JoinRetired()

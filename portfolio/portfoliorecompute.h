@@ -22,8 +22,8 @@ class QTimer;
 //
 // The pricing threads touch nothing but their snapshot and their results,
 // and hand them over through an atomic flag and a join, which this thread
-// looks for a few dozen times a second while a pricing runs; no event or
-// signal crosses threads.
+// looks for every few milliseconds while a pricing runs; no event or signal
+// crosses threads.
 class CPortfolioRecompute : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +49,7 @@ public:
 signals:
     // A pricing started while none was in flight.
     void Started();
-    // A pricing in flight moved on (Done() and Total()).
+    // A pricing in flight moved on (Done() and Total()); a few times a second.
     void Progressed();
     // The model's series is current: every row priced, the sum made.
     void Finished();
@@ -68,6 +68,7 @@ private:
     std::vector<std::unique_ptr<Job> > retired;
     QTimer *poll;
     QElapsedTimer busySince;
+    qint64 lastProgress = 0;
     int threads = 0;
 };
 

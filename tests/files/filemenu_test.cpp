@@ -107,6 +107,7 @@ struct MenuWindow {
         static_cast<QSpinBox *>(driver.RowControl(1, WindowDriver::kQuantityColumn))->setValue(-3);
         driver.ComboBox("plot1GreekComboBox")->setCurrentText("Gamma");
         driver.ComboBox("plot2GreekComboBox")->setCurrentText("Vega");
+        driver.WaitForPlot();
     }
 
     VelmoraAdmin window;
@@ -170,6 +171,7 @@ void FileMenuTest::savedPortfolioOpensWithTheSameRowsAndCurves()
 
     ChooseFile(path);
     w.Trigger("openAction");
+    QVERIFY(w.driver.WaitForPlot());
     QCOMPARE(RowsOf(w.window), rows);
     QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Gamma"));
     QCOMPARE(w.driver.ComboBox("plot2GreekComboBox")->currentText(), QString("Vega"));
@@ -255,6 +257,7 @@ void FileMenuTest::badFileIsNamedAndLeavesThePortfolio()
     }
 
     QVERIFY2(message.startsWith(QString("Cannot open \"%1\": %2").arg(path, problem)), qPrintable(message));
+    QVERIFY(w.driver.WaitForPlot());
     QCOMPARE(RowsOf(w.window), rows);
     QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Gamma"));
     CompareSamplesExactly(SamplesIn(w.window, 0), curve);
@@ -397,6 +400,7 @@ void FileMenuTest::exportedDataLeavesMissingValuesEmpty()
     MenuWindow w;
     w.driver.Click("addToPortfolioButton");
     static_cast<QDoubleSpinBox *>(w.driver.RowControl(0, WindowDriver::kVolColumn))->setValue(0.0);
+    QVERIFY(w.driver.WaitForPlot());
     const QString path = folder.filePath("missing.csv");
     ChooseFile(path);
     w.Trigger("exportDataAction");
