@@ -6,6 +6,8 @@
 #include <ql/methods/lattices/binomialtree.hpp>
 #include <ql/pricingengines/vanilla/analyticeuropeanengine.hpp>
 #include <ql/pricingengines/vanilla/binomialengine.hpp>
+#include <ql/pricingengines/vanilla/fdblackscholesvanillaengine.hpp>
+#include <ql/pricingengines/vanilla/qdfpamericanengine.hpp>
 #include <ql/processes/blackscholesprocess.hpp>
 #include <ql/quotes/simplequote.hpp>
 #include <ql/settings.hpp>
@@ -14,6 +16,7 @@
 #include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/daycounters/actual365fixed.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,12 +30,18 @@ struct Market {
     ext::shared_ptr<BlackScholesMertonProcess> process;
 };
 
-Market MakeMarket(const _argument_t &args)
+long WholeDays(const _argument_t &args)
 {
     const double days = args.time * kDaysPerYear;
     const long wholeDays = std::lround(days);
     if (std::fabs(days - static_cast<double>(wholeDays)) > 1e-9)
         throw std::invalid_argument("the reference needs a whole number of days");
+    return wholeDays;
+}
+
+Market MakeMarket(const _argument_t &args)
+{
+    const long wholeDays = WholeDays(args);
 
     Market market;
     market.today = Date(15, January, 2024);
@@ -78,4 +87,67 @@ ReferenceGreeks QuantLibAmericanCRR(const _argument_t &args, int steps)
     VanillaOption option(MakePayoff(args), ext::make_shared<AmericanExercise>(market.today, market.maturity));
     option.setPricingEngine(ext::make_shared<BinomialVanillaEngine<CoxRossRubinstein>>(market.process, steps));
     return {option.NPV(), option.delta(), option.gamma(), 0.0, 0.0, 0.0};
+}
+
+namespace {
+
+double HighPrecisionPrice(const _argument_t &args)
+{
+    const Market market = MakeMarket(args);
+    VanillaOption option(MakePayoff(args), ext::make_shared<AmericanExercise>(market.today, market.maturity));
+    option.setPricingEngine(
+        ext::make_shared<QdFpAmericanEngine>(market.process, QdFpAmericanEngine::highPrecisionScheme()));
+    return option.NPV();
+}
+
+// Bumps small enough that the differences' own error (of the order of the
+// bump squared) stays far below the tolerances they are checked to, and
+// large enough that the engine's error (near 1e-10) divided by them does too.
+constexpr double kSpotBumpShare = 1e-4;
+constexpr double kRateBump = 1e-5;
+constexpr double kVolBump = 1e-4;
+
+} // namespace
+
+ReferenceGreeks QuantLibAmericanHighPrecision(const _argument_t &args)
+{
+    const auto priceWith = [&args](double _argument_t::*field, double value) {
+        _argument_t bumped = args;
+        bumped.*field = value;
+        return HighPrecisionPrice(bumped);
+    };
+    ReferenceGreeks greeks{};
+    greeks.price = HighPrecisionPrice(args);
+
+    const double spotBump = kSpotBumpShare * args.underlying;
+    const double up = priceWith(&_argument_t::underlying, args.underlying + spotBump);
+    const double down = priceWith(&_argument_t::underlying, args.underlying - spotBump);
+    greeks.delta = (up - down) / (2.0 * spotBump);
+    greeks.gamma = (up - 2.0 * greeks.price + down) / (spotBump * spotBump);
+
+    // A rate at zero is bumped up only.
+    const double rateDown = std::max(0.0, args.rate - kRateBump);
+    greeks.rho = (priceWith(&_argument_t::rate, args.rate + kRateBump) - priceWith(&_argument_t::rate, rateDown))
+                 / (args.rate + kRateBump - rateDown) / kPercent;
+    greeks.vega = (priceWith(&_argument_t::vol, args.vol + kVolBump) - priceWith(&_argument_t::vol, args.vol - kVolBump))
+                  / (2.0 * kVolBump) / kPercent;
+
+    const long days = WholeDays(args);
+    if (days >= 2) {
+        const double day = 1.0 / kDaysPerYear;
+        const double shorter = priceWith(&_argument_t::time, static_cast<double>(days - 1) / kDaysPerYear);
+        const double longer = priceWith(&_argument_t::time, static_cast<double>(days + 1) / kDaysPerYear);
+        greeks.theta = (shorter - longer) / (2.0 * day) / kDaysPerYear;
+    }
+    return greeks;
+}
+
+double QuantLibAmericanFiniteDifference(const _argument_t &args, int timeSteps, int spaceSteps)
+{
+    const Market market = MakeMarket(args);
+    VanillaOption option(MakePayoff(args), ext::make_shared<AmericanExercise>(market.today, market.maturity));
+    constexpr Size kDampingSteps = 2;
+    option.setPricingEngine(ext::make_shared<FdBlackScholesVanillaEngine>(
+        market.process, static_cast<Size>(timeSteps), static_cast<Size>(spaceSteps), kDampingSteps));
+    return option.NPV();
 }

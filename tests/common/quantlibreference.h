@@ -30,4 +30,17 @@ double QuantLibAmericanLeisenReimer(const _argument_t &args, int steps);
 // Cox-Ross-Rubinstein tree with `steps` steps; theta, rho and vega are 0.
 ReferenceGreeks QuantLibAmericanCRR(const _argument_t &args, int steps);
 
+// The American option's value from QuantLib's fixed-point engine for the
+// exercise boundary with its high-precision scheme (errors near 1e-10 of
+// the strike), and its Greeks by central differences of that value: delta
+// and gamma over 1e-4 of S, rho over 1e-5 of rate, vega over 1e-4 of
+// volatility, theta over one day each way (0 where the option has fewer
+// than two days left). In the engine's units.
+ReferenceGreeks QuantLibAmericanHighPrecision(const _argument_t &args);
+
+// The American option's value on QuantLib's finite-difference engine
+// (Douglas scheme with damping steps) on a grid of `timeSteps` by
+// `spaceSteps`: an independent check on the fixed-point engine.
+double QuantLibAmericanFiniteDifference(const _argument_t &args, int timeSteps, int spaceSteps);
+
 #endif
