@@ -106,8 +106,15 @@ double HighPrecisionPrice(const _argument_t &args)
 constexpr double kSpotBumpShare = 1e-4;
 constexpr double kRateBump = 1e-5;
 constexpr double kVolBump = 1e-4;
+// A value within this share of the strike above the payoff is the payoff.
+constexpr double kExerciseShare = 1e-9;
 
 } // namespace
+
+double QuantLibAmericanHighPrecisionPrice(const _argument_t &args)
+{
+    return HighPrecisionPrice(args);
+}
 
 ReferenceGreeks QuantLibAmericanHighPrecision(const _argument_t &args)
 {
@@ -125,19 +132,31 @@ ReferenceGreeks QuantLibAmericanHighPrecision(const _argument_t &args)
     greeks.delta = (up - down) / (2.0 * spotBump);
     greeks.gamma = (up - 2.0 * greeks.price + down) / (spotBump * spotBump);
 
-    // A rate at zero is bumped up only.
-    const double rateDown = std::max(0.0, args.rate - kRateBump);
-    greeks.rho = (priceWith(&_argument_t::rate, args.rate + kRateBump) - priceWith(&_argument_t::rate, rateDown))
-                 / (args.rate + kRateBump - rateDown) / kPercent;
+    // At a zero rate, where the model stops, the difference is one-sided and
+    // of second order: (-3 P(0) + 4 P(h) - P(2h)) / 2h.
+    if (args.rate >= kRateBump) {
+        greeks.rho = (priceWith(&_argument_t::rate, args.rate + kRateBump)
+                      - priceWith(&_argument_t::rate, args.rate - kRateBump))
+                     / (2.0 * kRateBump) / kPercent;
+    } else {
+        greeks.rho = (-3.0 * priceWith(&_argument_t::rate, args.rate)
+                      + 4.0 * priceWith(&_argument_t::rate, args.rate + kRateBump)
+                      - priceWith(&_argument_t::rate, args.rate + 2.0 * kRateBump))
+                     / (2.0 * kRateBump) / kPercent;
+    }
     greeks.vega = (priceWith(&_argument_t::vol, args.vol + kVolBump) - priceWith(&_argument_t::vol, args.vol - kVolBump))
                   / (2.0 * kVolBump) / kPercent;
 
-    const long days = WholeDays(args);
-    if (days >= 2) {
-        const double day = 1.0 / kDaysPerYear;
-        const double shorter = priceWith(&_argument_t::time, static_cast<double>(days - 1) / kDaysPerYear);
-        const double longer = priceWith(&_argument_t::time, static_cast<double>(days + 1) / kDaysPerYear);
-        greeks.theta = (shorter - longer) / (2.0 * day) / kDaysPerYear;
+    // Theta from the Black-Scholes equation, which the value obeys wherever
+    // holding on is worth more than exercising (a difference over whole days
+    // would be too coarse for an option of a week); where exercising is
+    // worth as much, the value is the payoff, which does not change with time.
+    const double payoff = (args.callPut == 0 ? 1.0 : -1.0) * (args.underlying - args.strike);
+    if (greeks.price - std::max(payoff, 0.0) > kExerciseShare * args.strike) {
+        const double s = args.underlying;
+        const double perYear = args.rate * greeks.price - (args.rate - args.divRate) * s * greeks.delta
+                               - 0.5 * args.vol * args.vol * s * s * greeks.gamma;
+        greeks.theta = perYear / kDaysPerYear;
     }
     return greeks;
 }
@@ -150,4 +169,16 @@ double QuantLibAmericanFiniteDifference(const _argument_t &args, int timeSteps, 
     option.setPricingEngine(ext::make_shared<FdBlackScholesVanillaEngine>(
         market.process, static_cast<Size>(timeSteps), static_cast<Size>(spaceSteps), kDampingSteps));
     return option.NPV();
+}
+
+double QuantLibEuropeanImpliedVolatility(const _argument_t &args, double targetPrice)
+{
+    const Market market = MakeMarket(args);
+    VanillaOption option(MakePayoff(args), ext::make_shared<EuropeanExercise>(market.maturity));
+    option.setPricingEngine(ext::make_shared<AnalyticEuropeanEngine>(market.process));
+    constexpr Real kAccuracy = 1e-12;
+    constexpr Size kMaxEvaluations = 1000;
+    constexpr Volatility kLeast = 1e-5;
+    constexpr Volatility kLargest = 100.0;
+    return option.impliedVolatility(targetPrice, market.process, kAccuracy, kMaxEvaluations, kLeast, kLargest);
 }
