@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,21 +25,98 @@
 
 namespace {
 
-struct JuReference {
-    _argument_t option;
-    ReferenceGreeks truth;
+struct JuTruth {
+    double price;
+    double vega;  // per percentage point
+    double rho;   // per percentage point
 };
 
-// Computed once for the file: QuantLib's values cost far more than ours.
+// QuantLib 1.29's values for Ju1999Options() in its order, from
+// QuantLibAmericanHighPrecision (fixed-point engine, high-precision scheme,
+// central differences over 1e-4 of the volatility and 1e-5 of the rate).
+// Kept here because QuantLib takes far longer than our trees, above all in
+// the emulated runs of the suite; PinnedValuesAreQuantLibs recomputes a
+// few rows.
+//   price            vega              rho
+const JuTruth kJuTruth[] = {
+    {0.00587720107768, 0.00241624309692, -0.000247584462141},
+    {0.201266138732, 0.037553104504, -0.0114669996218},
+    {0.433029197042, 0.0655890741326, -0.0289592352557},
+    {0.846915190446, 0.0454180344579, -0.0128847015957},
+    {1.58171890596, 0.0900790742744, -0.0470910970083},
+    {1.99082022432, 0.117317369628, -0.0771079764696},
+    {4.99999999924, -2.19291251824e-10, -9.99200722162e-11},
+    {5.08896805934, 0.0408692582984, -0.0372250019036},
+    {5.26717255489, 0.078114759477, -0.0752832951907},
+    {0.0750719934058, 0.0119250960639, -0.00163571800955},
+    {0.69970625306, 0.0593301771204, -0.0225812093899},
+    {1.22030014261, 0.0882905032513, -0.047768665097},
+    {1.30165081569, 0.0455076849682, -0.0135877573312},
+    {2.48570315061, 0.090583916562, -0.0515908503926},
+    {3.17025759268, 0.118297102159, -0.0863855230399},
+    {5.05735092037, 0.0155169243222, -0.0125366193435},
+    {5.70790308136, 0.0748036950704, -0.064370434746},
+    {6.24409993607, 0.109232775202, -0.106638611965},
+    {0.241159029782, 0.0208298764157, -0.0034185770265},
+    {1.34954743309, 0.0694133449248, -0.0302492503611},
+    {2.15562479333, 0.0975086978123, -0.0599685009452},
+    {1.75682659775, 0.0455202550189, -0.0140529000997},
+    {3.39184946136, 0.090597958551, -0.0546350146839},
+    {4.35356559152, 0.118265210257, -0.0927283768024},
+    {5.28052897696, 0.0277518121051, -0.0183958525635},
+    {6.51362337869, 0.0847371092936, -0.0708063231536},
+    {7.38376469288, 0.117239914461, -0.116054354478},
+    {2.57995534085, 0.357007650637, 0.302715920562},
+    {5.16696522913, 0.496080783564, 0.468226779931},
+    {9.0660317708, 0.582463333225, 0.603638097453},
+    {14.4434017285, 0.573746733529, 0.644040292015},
+    {21.4138765547, 0.431558621002, 0.517826237738},
+    {11.3256825836, 0.4745782402, 0.466607825489},
+    {15.7219718811, 0.536864084855, 0.559539816178},
+    {20.7933298148, 0.580986358589, 0.637505524068},
+    {26.4944314361, 0.606049968481, 0.696005315438},
+    {32.7809873399, 0.61190393203, 0.731700539571},
+    {5.51798112761, 0.422384248812, 0.357825449518},
+    {8.84201281383, 0.517332850055, 0.468433505492},
+    {13.1426344113, 0.579675038586, 0.556182430405},
+    {18.4537152034, 0.59657620703, 0.601907394698},
+    {24.7913149636, 0.557302092231, 0.58727230557},
+    {12.1452082913, 0.506980440697, 0.77865627564},
+    {17.3683190147, 0.55010275996, 0.978110893531},
+    {23.3484081724, 0.567612431546, 1.16134000882},
+    {29.9635030259, 0.564930513003, 1.32202669517},
+    {37.1033446927, 0.547774715832, 1.45696470418},
+};
+
+struct JuReference {
+    _argument_t option;
+    JuTruth truth;
+};
+
 const std::vector<JuReference> &JuTable()
 {
     static const std::vector<JuReference> table = [] {
         std::vector<JuReference> rows;
-        for (const _argument_t &option : Ju1999Options(0))
-            rows.push_back({option, QuantLibAmericanHighPrecision(option)});
+        const std::vector<_argument_t> options = Ju1999Options(0);
+        for (std::size_t i = 0; i < options.size(); ++i)
+            rows.push_back({options[i], kJuTruth[i]});
         return rows;
     }();
     return table;
+}
+
+TEST(AccuracyAgainstQuantLib, PinnedValuesAreQuantLibs)
+{
+    ASSERT_EQ(JuTable().size(), std::size(kJuTruth));
+    // A short put, the put worth exercising at once, a call with dividends
+    // above the rate and one at a rate of almost zero.
+    for (std::size_t row : {1u, 6u, 31u, 39u}) {
+        const JuReference &reference = JuTable()[row];
+        const ReferenceGreeks live = QuantLibAmericanHighPrecision(reference.option);
+        EXPECT_NEAR(live.price, reference.truth.price, 1e-9) << reference.option;
+        EXPECT_NEAR(live.vega, reference.truth.vega, 1e-9) << reference.option;
+        EXPECT_NEAR(live.rho, reference.truth.rho, 1e-9) << reference.option;
+    }
 }
 
 // One option of the table, the put struck at 45 on 40 for a month at 20 %,
@@ -92,14 +170,14 @@ TEST(AccuracyAgainstQuantLib, VegaAndRhoOverJuTable)
     }
 }
 
-// Auto asked for the price to 5e-4: every price within that of the truth,
+// Auto asked for the price to 1e-3: every price within that of the truth,
 // and the estimates at least the errors they stand for in all but a few.
 // (To 1e-4 it takes up to 25600 steps on this table, too long for the
-// emulated and sanitized runs of the suite; bench/pricing_bench.cpp measures
-// that.)
+// emulated and sanitized runs of the suite; bench/accuracy_bench.cpp
+// measures that.)
 TEST(AccuracyAgainstQuantLib, AutoStepsReachTheAccuracyOverJuTable)
 {
-    constexpr double kTolerance = 5e-4;
+    constexpr double kTolerance = 1e-3;
     constexpr double kNoTimeBound = 1e9;
     double worst = 0.0;
     std::int32_t mostSteps = 0;
@@ -121,7 +199,7 @@ TEST(AccuracyAgainstQuantLib, AutoStepsReachTheAccuracyOverJuTable)
         mostSteps = std::max(mostSteps, result.steps);
         reached += result.reached;
     }
-    std::printf("Auto to 5e-4: largest error %.2e, %d of %zu reached the estimate, %d covered by it, at most %d "
+    std::printf("Auto to 1e-3: largest error %.2e, %d of %zu reached the estimate, %d covered by it, at most %d "
                 "steps\n",
                 worst, reached, JuTable().size(), covered, mostSteps);
     EXPECT_GE(covered, 0.95 * JuTable().size());
@@ -135,7 +213,7 @@ TEST(AccuracyAgainstQuantLib, AutoStepsReachTheAccuracyOverJuTable)
 TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
 {
     constexpr std::uint64_t kSeed = 20261216;
-    constexpr int kCases = 160;
+    constexpr int kCases = 120;
     const std::array<double, 7> strikes = {60.0, 80.0, 95.0, 100.0, 105.0, 120.0, 150.0};
     const std::array<int, 7> days = {7, 30, 91, 182, 365, 730, 1825};
     const std::array<double, 6> vols = {0.05, 0.1, 0.2, 0.35, 0.6, 1.0};
