@@ -65,9 +65,9 @@ const std::vector<JuRow> &JuTable()
 void ReportLargestError(benchmark::State &state, double largest)
 {
     state.counters["largest_error"] = largest;
-    state.counters["per_option_us"] = benchmark::Counter(
-        static_cast<double>(JuTable().size()) * 1e-6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per option ("u" for microseconds).
+    state.counters["per_option"] = benchmark::Counter(
+        static_cast<double>(JuTable().size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The control variate with Greeks at 1000 steps over the table.
