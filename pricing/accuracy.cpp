@@ -27,11 +27,12 @@ constexpr Coarser kCoarser[] = {{1, 2, 1.0}, {2, 3, 2.0}, {3, 4, 3.0}};
 // swing's turn. Chosen on a generated table of 600 options (deep in and out
 // of the money, 7 days to 5 years, 5 % to 100 % volatility, rates to 10 %,
 // dividends to 6 %, 20 to 1000 steps) against QuantLib's fixed-point
-// engine: it covered the price's error in 98.5 % of them, at a median of
-// 2.8 times the error.
+// engine: it covered the price's error in 97.8 % of them, at a median of
+// 2.5 times the error.
 constexpr double kSafety = 2.0;
-// Rho and vega have only the spread to n/2; three times it covered their
-// error about as often.
+// Rho and vega have only the spread to n/2 (the coarser prices skip them to
+// stay cheap); three times it covered vega's error in 94 % of that table
+// and rho's in 89 %, and larger factors gained little.
 constexpr double kBumpedSafety = 3.0;
 
 // Rounding alone: the tree's node values carry errors of this order of the

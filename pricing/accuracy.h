@@ -14,11 +14,16 @@
 // of underlying squared, theta in currency per calendar day, rho and vega in
 // currency per percentage point. Each is an estimate of |result - true
 // value| (the value of the continuous-time model the tree approximates),
-// never negative. It covered the true error in at least 95 % of a broad
-// generated table for the price (tests/pricing/accuracy_test.cpp holds it
-// to that, and prints the share for each Greek) and is most often two to
-// four times the true error, so it is a bound to show beside a result, not a
-// correction to add to it. Not a number where no estimate can be had (rho and
+// never negative. Measured over a generated table of 600 American options
+// (calls and puts, deep in and out of the money, a week to five years, 5 %
+// to 100 % volatility, rates to 10 %, dividends to 6 %, 20 to 1000 steps)
+// against QuantLib's high-precision engine, it was at least the true error
+// for the price in 97.8 % of them, delta 96.7 %, gamma 98.3 %, theta 98.0 %,
+// vega 94.3 % and rho 89.0 % (rho misses most where the price bends sharply
+// in the rate: at a zero rate, or where early exercise sets in), and most
+// often two to three times the error: a bound to show beside a result, not
+// a correction to add to it. tests/pricing/referenceaccuracy_test.cpp holds
+// the price's to 95 %. Not a number where no estimate can be had (rho and
 // vega of an evaluation that skipped them). Zero for a European option,
 // which the closed form gives exactly, and for an option at expiry.
 struct _greeks_error_t {
@@ -42,10 +47,11 @@ struct _greeks_error_t {
 // and doubled, covers the swings of the binomial error in n that a single
 // spread can miss. Delta, gamma and theta come from the same evaluations;
 // rho and vega from the one at n/2 steps with its Greeks (three times its
-// spread). Cost: about a quarter of the evaluation with Greeks for the
-// n/2 steps, and prices at 2n/3 and 3n/4 steps (a sixth more of the plain
-// control variate with Greeks, about 1.3 times a price-only evaluation
-// when rho and vega are skipped).
+// spread). Cost, measured beside the plain control variate with Greeks on
+// an American put (bench/accuracy_bench.cpp): 2.3 times its time at 20
+// steps (31 against 13 microseconds), 2.2 times at 200 (106 against 49),
+// 1.7 times at 1000 (0.79 against 0.46 ms); the coarser prices are
+// evaluations of their own, whose few trees fill the vector lanes less.
 int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
 // What EvaluateAuto found.
