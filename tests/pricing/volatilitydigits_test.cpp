@@ -42,8 +42,8 @@ struct TargetCase {
 
 // Underlying 100. Cheap and dear options, a week to five years, European
 // against the closed form and American against the model at their steps.
-// The first two are the issue's: a fixed price tolerance of 0.001 showed
-// 34.3696 % and 19.9947 % for them.
+// For the first two, a search that stopped at a fixed price tolerance of
+// 0.001 showed 34.3696 % and 19.9947 %.
 //                                                 X      days  r      q      target    steps
 const TargetCase kTargetCases[] = {
     {"cheap European put", kPut, kEuropean, 60.0, 90, 0.03, 0.0, 0.0054, 20},
@@ -87,7 +87,7 @@ TEST(VolatilityToDigits, FoundVolatilityRepricesAndMatchesTheClosedFormsInverse)
     }
 }
 
-TEST(VolatilityToDigits, TheIssuesExamplesShowTheRightDigits)
+TEST(VolatilityToDigits, CheapPutAndAtTheMoneyCallShowTheRightDigits)
 {
     _argument_t cheapPut = MakeOption(kPut, kEuropean, 100.0, 60.0, 90 / kDaysPerYear, 0.03, 0.0, 0.2, 20);
     cheapPut.targetPrice = 0.0054;
