@@ -62,9 +62,11 @@ struct _volatility_digits_t {
 // 8). Reads every field of the record as CBinomialCRR::Evaluate does except
 // vol, which it searches, and tolerance, which it does not use: the search
 // ends on the cell test above, not on a price tolerance. Returns the outcome.
-// Cost: a European option some 40 to 60 closed forms (microseconds); an
-// American one as many control-variate prices without Greeks at args.steps
-// steps (about 0.2 ms at 20 steps, 5 ms at 1000).
+// Cost: some 20 evaluations where the digits are found (more where a range
+// is sought): for a European option about 3 microseconds; for an American
+// one as many control-variate prices without Greeks at args.steps steps,
+// measured on the window's start put at about 0.06 ms at 20 steps, 0.4 ms
+// at 200 and 1.8 ms at 1000.
 int SolveVolatilityToDigits(const _argument_t &args, int decimals, _volatility_digits_t &result);
 
 #endif
