@@ -48,8 +48,16 @@ public:
     // An evaluation is about to write the labels: what they show until
     // Adopt is no one's result.
     void Forget();
-    // The labels now show the answer to `asked`.
-    void Adopt(const Question &asked);
+    // The labels now show the answer to `asked`; the notes say how far its
+    // first figure and its Greeks can be trusted, and the tooltips add them.
+    void Adopt(const Question &asked, const QString &headlineNote = QString(),
+               const QString &greeksNote = QString());
+    // Whether the labels show the answer to the window's question as it
+    // stands.
+    bool IsCurrent() const;
+    // Called with the window's question whenever the labels are brought up
+    // to date with it, after they are.
+    void SetQuestionListener(std::function<void(const Question &)> listener);
     // Compares the window's question with the one the shown result answers
     // and shows the result accordingly. Called after every change of mode,
     // call or put and exercise; input changes call it themselves.
@@ -69,11 +77,14 @@ private:
     QLabel *headlineValue;
     std::vector<Greek> greeks;
     std::function<Question()> currentQuestion;
+    std::function<void(const Question &)> questionListener;
 
     bool adopted = false;
     Question answered;
     QString headlineText;
     std::vector<QString> greekTexts;
+    QString headlineNote;
+    QString greeksNote;
 };
 
 #endif
