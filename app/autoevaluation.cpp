@@ -37,6 +37,12 @@ void CAutoEvaluation::Drop()
     }
 }
 
+void CAutoEvaluation::DropAndWait()
+{
+    Drop();
+    pool->waitForDone();
+}
+
 void CAutoEvaluation::Launch()
 {
     running = true;

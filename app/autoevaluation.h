@@ -33,6 +33,9 @@ public:
     void Start(const Question &asked);
     // The question waiting or running is no longer asked.
     void Drop();
+    // Drop, and wait for an evaluation still running (ending the process
+    // under a running computation would pull its data away from under it).
+    void DropAndWait();
     // Whether an answer is still to come, and to which question.
     bool Pending() const { return pending; }
     const Question &Asked() const { return asked; }

@@ -86,6 +86,9 @@ void VelmoraAdmin::DisplayEvaluation(const CShownResult::Question &asked, const 
             volSpinBox->setValue(evaluation.greeks.impVol * kPercent);
         }
     }
-    shownAutoSteps = evaluation.automatic && evaluation.errorCode == kErrorNone ? evaluation.steps : 0;
+    // The steps an Auto figure shows; a range or a failure shows none.
+    const bool figureShown = evaluation.errorCode == kErrorNone &&
+                             (evaluation.calcType == 0 || evaluation.volatility.outcome == kVolatilityFound);
+    shownAutoSteps = evaluation.automatic && figureShown ? evaluation.steps : 0;
     shownResult->Adopt(asked, texts.headlineNote, texts.greeksNote);
 }

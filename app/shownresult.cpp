@@ -114,6 +114,14 @@ CShownResult::Standing CShownResult::StandingFor(const Question &now) const
 void CShownResult::Refresh()
 {
     const Question now = currentQuestion();
+    ShowFor(now);
+    if (questionListener) {
+        questionListener(now);
+    }
+}
+
+void CShownResult::ShowFor(const Question &now)
+{
     const QString headlineTip = HeadlineTip(now.calcType);
     headlineCaption->setToolTip(headlineTip);
 
@@ -123,9 +131,6 @@ void CShownResult::Refresh()
         ShowValue(headlineValue, headlineValue->text(), headlineTip, QString());
         for (const Greek &greek : greeks) {
             ShowValue(greek.value, greek.value->text(), QLatin1String(greek.tip), QString());
-        }
-        if (questionListener) {
-            questionListener(now);
         }
         return;
     }
@@ -144,9 +149,6 @@ void CShownResult::Refresh()
     }
     for (std::size_t i = 0; i < greeks.size(); ++i) {
         ShowValue(greeks[i].value, greekTexts[i], WithNote(QLatin1String(greeks[i].tip), greeksNote), note);
-    }
-    if (questionListener) {
-        questionListener(now);
     }
 }
 

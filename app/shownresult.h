@@ -24,7 +24,8 @@ class QSpinBox;
 class CShownResult : public QObject {
 public:
     // The question the calculator asks: the mode (0 price, 1 implied
-    // volatility) and the inputs as the window reads them.
+    // volatility) and the inputs as the window reads them, the steps input's
+    // "Auto" as a step count of kAutoSteps.
     struct Question {
         int calcType = 0;
         _argument_t args{};
@@ -55,8 +56,8 @@ public:
     // Whether the labels show the answer to the window's question as it
     // stands.
     bool IsCurrent() const;
-    // Called with the window's question whenever the labels are brought up
-    // to date with it, after they are.
+    // Called with the window's question each time Refresh has brought the
+    // labels up to date with it.
     void SetQuestionListener(std::function<void(const Question &)> listener);
     // Compares the window's question with the one the shown result answers
     // and shows the result accordingly. Called after every change of mode,
@@ -71,6 +72,7 @@ private:
     enum class Standing { None, Current, InputsChanged, OtherMode };
 
     Standing StandingFor(const Question &now) const;
+    void ShowFor(const Question &now);
     void ShowValue(QLabel *label, const QString &text, const QString &tip, const QString &staleNote) const;
 
     QLabel *headlineCaption;

@@ -397,6 +397,8 @@ void VelmoraAdmin::QuitButtonClicked()
     if (quitGuard && !quitGuard()) {
         return;
     }
+    // Auto's time bound ends it within half a second.
+    autoEvaluation->DropAndWait();
     std::exit(0);
 }
 
