@@ -442,6 +442,11 @@ void FileMenuTest::exportedPlotIsAPictureOfTheChosenKind()
     if (start.startsWith("\x89PNG")) {
         const QImage image = QImage::fromData(picture);
         QCOMPARE(image.size(), QSize(1134, 709));
+        // Viewers show a transparent background black or checked: the file
+        // has no alpha channel, and its page is white.
+        QVERIFY(!image.hasAlphaChannel());
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
     }
     if (name.endsWith(".svg")) {
         QVERIFY(picture.contains("Gamma") && picture.contains("Vega"));
