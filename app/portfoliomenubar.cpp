@@ -53,7 +53,12 @@ void PortfolioMenuBar::CreateActions()
     add("newAction", tr("&New"), QKeySequence::New, [this] { NewPortfolio(); });
     add("openAction", tr("&Open..."), QKeySequence::Open, [this] { Open(); });
     add("saveAction", tr("&Save"), QKeySequence::Save, [this] { Save(); });
-    add("saveAsAction", tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
+    QAction *saveAs = add("saveAsAction", tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
+    // Some platforms (X11 outside KDE and GNOME, Windows) bind no key to Save
+    // As; Ctrl+Shift+S is the one users of every other program know.
+    if (saveAs->shortcuts().isEmpty()) {
+        saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    }
     fileMenu->addSeparator();
     add("exportPlotAction", tr("Export &Plot..."), QKeySequence::UnknownKey, [this] { ExportPlot(); });
     add("exportDataAction", tr("Export &Data..."), QKeySequence::UnknownKey, [this] { ExportData(); });

@@ -136,6 +136,7 @@ private slots:
     void badFileIsNamedAndLeavesThePortfolio();
     void badFileAtStartGivesAnEmptyPortfolio();
     void failedSaveKeepsTheOldFileAndTheChanges();
+    void saveAndSaveAsHaveTheirKeys();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
     void saveAnswerSavesBeforeGoingOn();
@@ -291,6 +292,35 @@ void FileMenuTest::failedSaveKeepsTheOldFileAndTheChanges()
     QCOMPARE(ReadAll(path), QByteArray("old"));
     QVERIFY(w.window.isWindowModified());
     QVERIFY(w.menuBar->FilePath().isEmpty());
+}
+
+// Ctrl+S saves to the file shown without asking; Ctrl+Shift+S asks for a
+// new name even then.
+void FileMenuTest::saveAndSaveAsHaveTheirKeys()
+{
+    MenuWindow w;
+    w.window.show();
+    w.driver.Click("addToPortfolioButton");
+    // The keys reach the window's menu while it is the active window, as it
+    // is again once a dialog closes.
+    const auto press = [&w](Qt::KeyboardModifiers modifiers) {
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QTest::keyClick(&w.window, Qt::Key_S, modifiers);
+    };
+    const QString first = folder.filePath("keys-first.velmora");
+    const QString second = folder.filePath("keys-second.velmora");
+    ChooseFile(first);
+    press(Qt::ControlModifier);  // never saved: asks for a name
+    QCOMPARE(w.menuBar->FilePath(), first);
+    ChooseFile(second);
+    press(Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.menuBar->FilePath(), second);
+    QVERIFY(QFile::exists(first) && QFile::exists(second));
+    static_cast<QSpinBox *>(w.driver.RowControl(0, WindowDriver::kQuantityColumn))->setValue(4);
+    press(Qt::ControlModifier);  // no dialog is waiting for this one
+    QVERIFY(!w.window.isWindowModified());
+    QCOMPARE(w.menuBar->FilePath(), second);
 }
 
 void FileMenuTest::unsavedChangesAreAskedAbout_data()
