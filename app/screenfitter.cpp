@@ -83,8 +83,6 @@ bool ScreenFitter::Restore(QWidget *window, const QRect &frame, const QSize &siz
     window->resize(size);
     // A window's position is that of its frame.
     window->move(frame.topLeft());
-    // Size hints as they will be once the window is shown and styled.
-    window->ensurePolished();
     fitter->fittedContent = fitter->WantedContentSize();
     fitter->fittedMenuHeight = fitter->MenuHeight();
     return true;
