@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -47,6 +48,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     AnswerWithoutDisplay(argc, argv);
     QApplication application(argc, argv);
+    // The installed menu entry and icon carry this name; a desktop matches
+    // the window to them by it (on Wayland, as the window's application id).
+    // Run from a build tree, no icon of that name is found and the window
+    // keeps the platform's own.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELMORA_APP_ID)));
     QCommandLineParser parser;
     DescribeArguments(parser);
     parser.process(application);

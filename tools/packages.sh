@@ -16,6 +16,17 @@ velmora_packages=(
   libgtest-dev libbenchmark-dev libquantlib0-dev
 )
 
+# Making the Debian package (`setup.sh package`): CPack's list of the
+# libraries the program links comes from dpkg-shlibdeps, which looks only at
+# the files that `file` calls ELF binaries.
+# shellcheck disable=SC2034
+velmora_packaging_packages=(file dpkg-dev)
+
+# The validators of the installed menu entry and AppStream file; the tests
+# run them where they are installed.
+# shellcheck disable=SC2034
+velmora_desktop_checks=(desktop-file-utils appstream)
+
 install_missing_packages() {
   local missing=() p
   for p in "$@"; do
