@@ -7,6 +7,7 @@
 
 #include "portfoliomenubar.h"
 #include "velmoraadmin.h"
+#include "windowsettings.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ void AnswerWithoutDisplay(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // The settings go to the user's configuration folder, velmora/velmora.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     AnswerWithoutDisplay(argc, argv);
@@ -62,6 +65,7 @@ int main(int argc, char **argv)
     QApplication::setStyle("Plastique");
     VelmoraAdmin window;
     PortfolioMenuBar *menuBar = new PortfolioMenuBar(&window);
+    CWindowSettings::Install(&window, menuBar);
     window.show();
     if (!files.isEmpty()) {
         // Once the loop runs, so that a message about the file sits on the window.

@@ -41,8 +41,8 @@ PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window)
 
 void PortfolioMenuBar::CreateActions()
 {
-    QMenu *fileMenu = addMenu(tr("&File"));
-    const auto add = [this, fileMenu](const char *name, const QString &text, QKeySequence::StandardKey key,
+    fileMenu = addMenu(tr("&File"));
+    const auto add = [this](const char *name, const QString &text, QKeySequence::StandardKey key,
                                       auto handler) {
         QAction *action = fileMenu->addAction(text);
         action->setObjectName(QLatin1String(name));
@@ -53,7 +53,12 @@ void PortfolioMenuBar::CreateActions()
     add("newAction", tr("&New"), QKeySequence::New, [this] { NewPortfolio(); });
     add("openAction", tr("&Open..."), QKeySequence::Open, [this] { Open(); });
     add("saveAction", tr("&Save"), QKeySequence::Save, [this] { Save(); });
-    add("saveAsAction", tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
+    QAction *saveAs = add("saveAsAction", tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
+    // Some platforms (X11 outside KDE and GNOME, Windows) bind no key to Save
+    // As; Ctrl+Shift+S is the one users of every other program know.
+    if (saveAs->shortcuts().isEmpty()) {
+        saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    }
     fileMenu->addSeparator();
     add("exportPlotAction", tr("Export &Plot..."), QKeySequence::UnknownKey, [this] { ExportPlot(); });
     add("exportDataAction", tr("Export &Data..."), QKeySequence::UnknownKey, [this] { ExportData(); });
@@ -99,6 +104,11 @@ bool PortfolioMenuBar::OpenFile(const QString &path)
         return false;
     }
     return true;
+}
+
+bool PortfolioMenuBar::OpenFileAfterAsking(const QString &path)
+{
+    return MaySetPortfolioAside() && OpenFile(path);
 }
 
 bool PortfolioMenuBar::Save()
@@ -204,7 +214,11 @@ QString PortfolioMenuBar::AskFileName(QFileDialog::AcceptMode mode, const QStrin
                                       const QStringList &filters, const QString &suffix)
 {
     const QString filePath = document.FilePath();
-    QFileDialog dialog(window, caption, filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath());
+    QString folder = dialogFolder;
+    if (!QFileInfo(folder).isDir()) {
+        folder = filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath();
+    }
+    QFileDialog dialog(window, caption, folder);
     dialog.setOptions(dialogOptions);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -218,7 +232,27 @@ QString PortfolioMenuBar::AskFileName(QFileDialog::AcceptMode mode, const QStrin
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }
-    return dialog.selectedFiles().first();
+    const QString chosen = dialog.selectedFiles().first();
+    SetDialogFolder(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+QString PortfolioMenuBar::DialogFolder() const
+{
+    return dialogFolder;
+}
+
+void PortfolioMenuBar::SetDialogFolder(const QString &folder)
+{
+    if (folder != dialogFolder) {
+        dialogFolder = folder;
+        emit DialogFolderChanged(folder);
+    }
+}
+
+QMenu *PortfolioMenuBar::FileMenu() const
+{
+    return fileMenu;
 }
 
 void PortfolioMenuBar::ShowProblem(const QString &message)

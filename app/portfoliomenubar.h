@@ -8,6 +8,7 @@
 class CPortfolioDocument;
 class PlotWidget;
 class QAction;
+class QMenu;
 class VelmoraAdmin;
 
 // The window's File menu over the window's portfolio document: the file
@@ -23,14 +24,29 @@ public:
     // Replaces the window's portfolio with the file's; a file that cannot be
     // read is named in a message and the portfolio stays as it was.
     bool OpenFile(const QString &path);
+    // The same after the question about unsaved changes; false also when
+    // the user cancelled.
+    bool OpenFileAfterAsking(const QString &path);
     // The file shown, empty for a portfolio never saved or opened.
     QString FilePath() const;
     bool HasUnsavedChanges() const;
     // Options for every file dialog (QFileDialog::DontUseNativeDialog, say).
     void SetFileDialogOptions(QFileDialog::Options options);
-    // The actions carry object names: "newAction", "openAction",
-    // "saveAction", "saveAsAction", "exportPlotAction", "exportDataAction",
-    // "quitAction".
+    // The folder every file dialog starts in: the one the last dialog was
+    // answered in. Until there is one (or while it is gone), the folder of
+    // the portfolio's file.
+    QString DialogFolder() const;
+    void SetDialogFolder(const QString &folder);
+    // The File menu, for the entries others add to it. Its actions carry
+    // object names: "newAction", "openAction", "saveAction", "saveAsAction",
+    // "exportPlotAction", "exportDataAction", "quitAction".
+    QMenu *FileMenu() const;
+    // A message box over the window, titled as the window is.
+    void ShowProblem(const QString &message);
+
+signals:
+    // A file dialog was answered in another folder than the last one.
+    void DialogFolderChanged(const QString &folder);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,14 +68,15 @@ private:
     void UpdateTitle();
     QString AskFileName(QFileDialog::AcceptMode mode, const QString &caption, const QStringList &filters,
                         const QString &suffix);
-    void ShowProblem(const QString &message);
 
     QWidget *window;
+    QMenu *fileMenu = nullptr;
     CPortfolioDocument &document;
     PlotWidget *plot;
     // The window's own title, which the file's name joins.
     QString title;
     QFileDialog::Options dialogOptions;
+    QString dialogFolder;
 };
 
 #endif

@@ -5,21 +5,14 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <initializer_list>
 
+#include "autoevaluation.h"
 #include "calculatorgrid.h"
-#include "failuretext.h"
-#include "resultdisplay.h"
+#include "resulttexts.h"
 #include "shownresult.h"
 #include "units.h"
 #include "unittips.h"
 #include "widgetnaming.h"
-
-namespace {
-
-const int kResultPrecision = 4;
-
-}  // namespace
 
 void VelmoraAdmin::CreateResultLabels()
 {
@@ -60,35 +53,42 @@ void VelmoraAdmin::CreateResultLabels()
     shownResult->Watch({underlyingSpinBox, strikeSpinBox, timeSpinBox, rateSpinBox, divRateSpinBox, volSpinBox,
                         targetPriceSpinBox},
                        {stepsSpinBox});
+
+    autoEvaluation = new CAutoEvaluation(
+        [this](const CShownResult::Question &asked, const _window_evaluation_t &evaluation) {
+            DisplayEvaluation(asked, evaluation);
+            emit UpdateEvaluateControlSignal(false);
+        },
+        kAutoTimeLimitSeconds, this);
+    // Auto's answer to a question the window no longer asks is never shown.
+    shownResult->SetQuestionListener([this](const CShownResult::Question &now) {
+        if (autoEvaluation->Pending() && !CShownResult::SameAnswer(now, autoEvaluation->Asked())) {
+            autoEvaluation->Drop();
+            emit UpdateEvaluateControlSignal(false);
+        }
+    });
 }
 
-void VelmoraAdmin::DisplayResults(const _greeks_t &result, char kind)
+void VelmoraAdmin::DisplayEvaluation(const CShownResult::Question &asked, const _window_evaluation_t &evaluation)
 {
-    switch (kind) {
-    case 'p':
-        priceValueLabel->setText(FormatValue(result.price, kResultPrecision));
-        targetPriceSpinBox->setValue(result.price);
-        break;
-    case 'i':
-        priceValueLabel->setText(FormatValue(result.impVol * kPercent, kResultPrecision));
-        volSpinBox->setValue(result.impVol * kPercent);
-        break;
-    case 'g':
-        deltaValueLabel->setText(FormatValue(result.delta, kResultPrecision));
-        gammaValueLabel->setText(FormatValue(result.gamma, kResultPrecision));
-        rhoValueLabel->setText(FormatValue(result.rho, kResultPrecision));
-        thetaValueLabel->setText(FormatValue(result.theta, kResultPrecision));
-        vegaValueLabel->setText(FormatValue(result.vega, kResultPrecision));
-        break;
-    default:
-        break;
+    shownResult->Forget();
+    const _result_texts_t texts = ResultTextsOf(evaluation);
+    priceValueLabel->setText(texts.headline);
+    QLabel *const greekLabels[] = {deltaValueLabel, gammaValueLabel, rhoValueLabel, thetaValueLabel, vegaValueLabel};
+    for (int i = 0; i < 5; ++i) {
+        greekLabels[i]->setText(texts.greeks[i]);
     }
-}
-
-void VelmoraAdmin::DisplayFailure(int errorCode)
-{
-    priceValueLabel->setText(EvaluationFailureText(errorCode));
-    for (QLabel *greek : {deltaValueLabel, gammaValueLabel, rhoValueLabel, thetaValueLabel, vegaValueLabel}) {
-        greek->clear();
+    // Switching modes then starts from this answer.
+    if (evaluation.errorCode == kErrorNone) {
+        if (evaluation.calcType == 0) {
+            targetPriceSpinBox->setValue(evaluation.greeks.price);
+        } else if (evaluation.volatility.outcome == kVolatilityFound) {
+            volSpinBox->setValue(evaluation.greeks.impVol * kPercent);
+        }
     }
+    // The steps an Auto figure shows; a range or a failure shows none.
+    const bool figureShown = evaluation.errorCode == kErrorNone &&
+                             (evaluation.calcType == 0 || evaluation.volatility.outcome == kVolatilityFound);
+    shownAutoSteps = evaluation.automatic && figureShown ? evaluation.steps : 0;
+    shownResult->Adopt(asked, texts.headlineNote, texts.greeksNote);
 }

@@ -24,9 +24,3 @@ void SetWidgetColor(QColor color, QWidget *widget)
     widget->setPalette(QPalette(color));
     widget->update();
 }
-
-int SearchFailureCode(int returnedCode, const _greeks_t &result)
-{
-    const int code = result.errorCode != kErrorNone ? result.errorCode : returnedCode;
-    return code == kErrorVol ? static_cast<int>(kErrorImpliedVol) : code;
-}

@@ -4,8 +4,6 @@
 #include <QColor>
 #include <QString>
 
-#include "records.h"
-
 class QWidget;
 
 // Fixed-point text of a result, rounded from the double itself: a float in
@@ -17,10 +15,5 @@ QString FormatValue(double value, int precision);
 // Gives the widget the palette derived from one button colour and asks for a
 // repaint at the next turn of the event loop.
 void SetWidgetColor(QColor color, QWidget *widget);
-
-// The code that explains a failed volatility search. The search replaces the
-// user's volatility by its trials, so a volatility code means a trial fell to
-// 0: the price lies below what any volatility gives.
-int SearchFailureCode(int returnedCode, const _greeks_t &result);
 
 #endif

@@ -1,6 +1,8 @@
 #include "screenfitter.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QList>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
@@ -75,12 +77,44 @@ bool ScreenFitter::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void ScreenFitter::Fit()
+bool ScreenFitter::Restore(QWidget *window, const QRect &frame, const QSize &size)
+{
+    ScreenFitter *fitter = nullptr;
+    for (QObject *child : window->children()) {
+        if (auto *candidate = dynamic_cast<ScreenFitter *>(child))
+            fitter = candidate;
+    }
+    if (fitter == nullptr || !frame.isValid() || !size.isValid() || size.width() > frame.width() ||
+        size.height() > frame.height())
+        return false;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (std::none_of(screens.begin(), screens.end(),
+                     [&frame](const QScreen *screen) { return screen->availableGeometry().contains(frame); }))
+        return false;
+    window->resize(size);
+    // A window's position is that of its frame.
+    window->move(frame.topLeft());
+    fitter->fittedContent = fitter->WantedContentSize();
+    fitter->fittedMenuHeight = fitter->MenuHeight();
+    return true;
+}
+
+QSize ScreenFitter::WantedContentSize() const
 {
     const QWidget *content = scrollArea->widget();
-    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
+    return content->sizeHint().expandedTo(content->minimumSizeHint());
+}
+
+int ScreenFitter::MenuHeight() const
+{
     const QWidget *menuBar = window->layout()->menuBar();
-    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    return menuBar ? menuBar->sizeHint().height() : 0;
+}
+
+void ScreenFitter::Fit()
+{
+    const QSize wanted = WantedContentSize();
+    const int menuHeight = MenuHeight();
     if ((wanted == fittedContent && menuHeight == fittedMenuHeight) ||
         (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;

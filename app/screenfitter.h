@@ -2,6 +2,7 @@
 #define VELMORA_APP_SCREENFITTER_H
 
 #include <QObject>
+#include <QRect>
 #include <QSize>
 
 class QScrollArea;
@@ -28,6 +29,14 @@ public:
     // for the scroll bars, `scrollBarExtent` wide, that then appear.
     static QSize FittedSize(QSize content, QSize available, int scrollBarExtent);
 
+    // Puts a window the fitter keeps back where it was: its frame at
+    // `frame` and its own size `size`, but only where that frame lies whole
+    // on the work area of one of the screens there are now. That size then
+    // stands as the fit for the content as it is; the fitter changes it again
+    // when the content changes. False, and nothing changed, when the frame
+    // fits no screen (a screen that became smaller, a monitor that is gone).
+    static bool Restore(QWidget *window, const QRect &frame, const QSize &size);
+
     // From now on fits the window, as at its first showing, to a work area
     // of `available` in place of its screen's: the window as it would be on
     // another screen.
@@ -39,6 +48,8 @@ protected:
 private:
     ScreenFitter(QWidget *window, QScrollArea *scrollArea);
     void Fit();
+    QSize WantedContentSize() const;
+    int MenuHeight() const;
 
     QWidget *window;
     QScrollArea *scrollArea;

@@ -24,6 +24,11 @@ const char kImpVolNotPriceNote[] =
 
 QString HeadlineTip(int calcType) { return QLatin1String(calcType == 1 ? kImpVolTip : kPriceTip); }
 
+QString WithNote(const QString &tip, const QString &note)
+{
+    return note.isEmpty() ? tip : tip + QLatin1Char('\n') + note;
+}
+
 }  // namespace
 
 CShownResult::CShownResult(QLabel *headlineCaption, QLabel *headlineValue, std::vector<Greek> greeks,
@@ -52,9 +57,11 @@ void CShownResult::Forget()
     Refresh();
 }
 
-void CShownResult::Adopt(const Question &asked)
+void CShownResult::Adopt(const Question &asked, const QString &headlineNote, const QString &greeksNote)
 {
     answered = asked;
+    this->headlineNote = headlineNote;
+    this->greeksNote = greeksNote;
     headlineText = headlineValue->text();
     greekTexts.clear();
     for (const Greek &greek : greeks) {
@@ -78,8 +85,19 @@ bool CShownResult::SameAnswer(const Question &a, const Question &b)
     if (a.calcType == 0 ? x.vol != y.vol : x.targetPrice != y.targetPrice) {
         return false;
     }
-    // Only American options go to the tree.
+    // Only American options go to the tree; a step count of kAutoSteps is
+    // Auto's, a question of its own.
     return x.euroAmer == 0 || x.steps == y.steps;
+}
+
+bool CShownResult::IsCurrent() const
+{
+    return StandingFor(currentQuestion()) == Standing::Current;
+}
+
+void CShownResult::SetQuestionListener(std::function<void(const Question &)> listener)
+{
+    questionListener = std::move(listener);
 }
 
 CShownResult::Standing CShownResult::StandingFor(const Question &now) const
@@ -96,6 +114,14 @@ CShownResult::Standing CShownResult::StandingFor(const Question &now) const
 void CShownResult::Refresh()
 {
     const Question now = currentQuestion();
+    ShowFor(now);
+    if (questionListener) {
+        questionListener(now);
+    }
+}
+
+void CShownResult::ShowFor(const Question &now)
+{
     const QString headlineTip = HeadlineTip(now.calcType);
     headlineCaption->setToolTip(headlineTip);
 
@@ -119,10 +145,10 @@ void CShownResult::Refresh()
     if (standing == Standing::OtherMode) {
         ShowValue(headlineValue, QString(), headlineTip, QString());
     } else {
-        ShowValue(headlineValue, headlineText, headlineTip, note);
+        ShowValue(headlineValue, headlineText, WithNote(headlineTip, headlineNote), note);
     }
     for (std::size_t i = 0; i < greeks.size(); ++i) {
-        ShowValue(greeks[i].value, greekTexts[i], QLatin1String(greeks[i].tip), note);
+        ShowValue(greeks[i].value, greekTexts[i], WithNote(QLatin1String(greeks[i].tip), greeksNote), note);
     }
 }
 

@@ -24,7 +24,8 @@ class QSpinBox;
 class CShownResult : public QObject {
 public:
     // The question the calculator asks: the mode (0 price, 1 implied
-    // volatility) and the inputs as the window reads them.
+    // volatility) and the inputs as the window reads them, the steps input's
+    // "Auto" as a step count of kAutoSteps.
     struct Question {
         int calcType = 0;
         _argument_t args{};
@@ -48,8 +49,16 @@ public:
     // An evaluation is about to write the labels: what they show until
     // Adopt is no one's result.
     void Forget();
-    // The labels now show the answer to `asked`.
-    void Adopt(const Question &asked);
+    // The labels now show the answer to `asked`; the notes say how far its
+    // first figure and its Greeks can be trusted, and the tooltips add them.
+    void Adopt(const Question &asked, const QString &headlineNote = QString(),
+               const QString &greeksNote = QString());
+    // Whether the labels show the answer to the window's question as it
+    // stands.
+    bool IsCurrent() const;
+    // Called with the window's question each time Refresh has brought the
+    // labels up to date with it.
+    void SetQuestionListener(std::function<void(const Question &)> listener);
     // Compares the window's question with the one the shown result answers
     // and shows the result accordingly. Called after every change of mode,
     // call or put and exercise; input changes call it themselves.
@@ -63,17 +72,21 @@ private:
     enum class Standing { None, Current, InputsChanged, OtherMode };
 
     Standing StandingFor(const Question &now) const;
+    void ShowFor(const Question &now);
     void ShowValue(QLabel *label, const QString &text, const QString &tip, const QString &staleNote) const;
 
     QLabel *headlineCaption;
     QLabel *headlineValue;
     std::vector<Greek> greeks;
     std::function<Question()> currentQuestion;
+    std::function<void(const Question &)> questionListener;
 
     bool adopted = false;
     Question answered;
     QString headlineText;
     std::vector<QString> greekTexts;
+    QString headlineNote;
+    QString greeksNote;
 };
 
 #endif

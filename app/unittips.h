@@ -16,7 +16,9 @@ inline constexpr char kDivRateTip[] = "Dividend yield, in percent a year, paid c
 inline constexpr char kVolTip[] = "Volatility of the underlying, in percent a year";
 inline constexpr char kTargetPriceTip[] =
     "The option's market price, in currency: ImpVol finds the volatility that gives it";
-inline constexpr char kStepsTip[] = "Number of binomial tree steps (American options only)";
+inline constexpr char kStepsTip[] =
+    "Number of binomial tree steps (American options only). Auto, below 1, asks for an accuracy instead: the "
+    "steps are raised until the price is known to four decimals or a time bound passes";
 
 inline constexpr char kPriceTip[] = "Option price, in currency";
 inline constexpr char kImpVolTip[] = "Implied volatility, in percent a year: the volatility at which the option is worth P";

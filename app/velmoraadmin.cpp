@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "binomialcrr.h"
+#include "autoevaluation.h"
 #include "booktable.h"
 #include "calculatorgrid.h"
 #include "enterevaluates.h"
@@ -36,6 +36,7 @@
 #include "pricegrid.h"
 #include "widgetnaming.h"
 #include "widgetstyle.h"
+#include "windowevaluation.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ const int kSecondGreekIndex = 1;  // "Delta"
 
 const QColor kCalculatingColor(0xff, 0xff, 0x00);
 const QColor kIdleColor(0xc0, 0xc0, 0xc0);
+
+// Auto's time bound where it chooses a portfolio row's steps on the GUI
+// thread: most options settle within it at the row's 1000 steps or fewer.
+const double kRowAutoTimeLimitSeconds = 0.02;
 
 }  // namespace
 
@@ -190,6 +195,9 @@ void VelmoraAdmin::CreateInputControls()
     divRateSpinBox = NewDoubleSpinBox("divRateSpinBox", OptionField::DivRate);
     volSpinBox = NewDoubleSpinBox("volSpinBox", OptionField::Vol);
     stepsSpinBox = NewIntSpinBox("stepsSpinBox", OptionField::Steps);
+    // Below the least count, "Auto" asks for an accuracy instead of steps.
+    stepsSpinBox->setMinimum(kAutoSteps);
+    stepsSpinBox->setSpecialValueText(QStringLiteral("Auto"));
     targetPriceSpinBox = NewDoubleSpinBox("targetPriceSpinBox", OptionField::TargetPrice);
 
     AddCaptionedRows(calculatorLayout, 0, 0, {
@@ -434,44 +442,21 @@ _argument_t VelmoraAdmin::ReadArguments()
     return args;
 }
 
+// Explicit steps cost at most a few milliseconds (1000 steps with the error
+// estimate, or a volatility search at 1000 steps), so they are evaluated at
+// once; Auto may run to its time bound, so it runs off the GUI thread and
+// the button stays yellow until its answer is shown or a newer question
+// drops it.
 void VelmoraAdmin::EvaluateButtonClicked()
 {
-    _argument_t args = ReadArguments();
-    const CShownResult::Question asked{calcType, args};
-    CBinomialCRR model;
-    _greeks_t result{};
+    const CShownResult::Question asked{calcType, ReadArguments()};
+    autoEvaluation->Drop();
     emit UpdateEvaluateControlSignal(true);
-    shownResult->Forget();
-    if (calcType == 0) {
-        // Evaluate checks the inputs before the control variate, whose
-        // American branch computes without checking them, so no price made
-        // from an underlying or volatility of 0 is shown.
-        model.Evaluate(args, result);
-        const int errorCode = result.errorCode;
-        if (errorCode == kErrorNone) {
-            DisplayResults(result, 'p');
-            DisplayResults(result, 'g');
-        } else {
-            DisplayFailure(errorCode);
-        }
-    } else if (calcType == 1) {
-        int errorCode = model.ImpliedVolatility(args, result);
-        if (errorCode != kErrorNone) {
-            errorCode = SearchFailureCode(errorCode, result);
-        } else {
-            const _greeks_t found = result;
-            args.vol = found.impVol;
-            errorCode = model.CalculateControlVariate(args, result);
-            if (errorCode == kErrorNone) {
-                DisplayResults(found, 'i');
-                DisplayResults(result, 'g');
-            }
-        }
-        if (errorCode != kErrorNone) {
-            DisplayFailure(errorCode);
-        }
+    if (asked.args.steps == kAutoSteps && asked.args.euroAmer != 0) {
+        autoEvaluation->Start(asked);
+        return;
     }
-    shownResult->Adopt(asked);
+    DisplayEvaluation(asked, EvaluateQuestion(asked.calcType, asked.args, kAutoTimeLimitSeconds));
     emit UpdateEvaluateControlSignal(false);
 }
 
@@ -480,16 +465,34 @@ void VelmoraAdmin::QuitButtonClicked()
     if (quitGuard && !quitGuard()) {
         return;
     }
+    // Auto's time bound ends it within half a second.
+    autoEvaluation->DropAndWait();
     std::exit(0);
 }
 
 // The row's widget comes from the rows' view as the record joins the list.
 void VelmoraAdmin::AddToPortfolioClicked()
 {
-    portfolio.AddElement(ReadArguments());
+    _argument_t args = ReadArguments();
+    if (args.steps == kAutoSteps) {
+        args.steps = AutoStepsForRow(args);
+    }
+    portfolio.AddElement(args);
     if (plotDisplayFlag) {
         ReplotCalculatedGreeks();
     }
+}
+
+// A row holds an explicit step count. Where the result shown is Auto's for
+// these very inputs, the row prices with the steps it shows (at most the
+// 1000 a row holds); otherwise Auto chooses them here, on the GUI thread,
+// within a bound short enough not to be felt.
+std::int32_t VelmoraAdmin::AutoStepsForRow(const _argument_t &args) const
+{
+    if (shownAutoSteps > 0 && shownResult->IsCurrent()) {
+        return RowStepsOf(shownAutoSteps);
+    }
+    return AutoRowSteps(args, kRowAutoTimeLimitSeconds);
 }
 
 // Taking the record out of the list takes the row out of the window (see

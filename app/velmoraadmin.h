@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,8 +13,12 @@
 #include "portfolio.h"
 #include "portfoliodocument.h"
 #include "records.h"
+#include "shownresult.h"
+
+struct _window_evaluation_t;
 
 class BookTable;
+class CAutoEvaluation;
 class CPortfolioRecompute;
 class CPortfolioRowsView;
 class CPriceRangeControls;
@@ -103,8 +108,11 @@ private:
     void UpdateInputValues();
     void UpdateInputControls();
     _argument_t ReadArguments();
-    void DisplayResults(const _greeks_t &result, char kind);
-    void DisplayFailure(int errorCode);
+    // Shows the answer to `asked` in the result column, and writes the price
+    // or the volatility found into the other mode's input.
+    void DisplayEvaluation(const CShownResult::Question &asked, const _window_evaluation_t &evaluation);
+    // The step count a portfolio row gets while the steps input reads "Auto".
+    std::int32_t AutoStepsForRow(const _argument_t &args) const;
     std::vector<double> ExtractGreekSeries(std::string greekName,
                                            const std::vector<std::pair<double,_greeks_t> > &series) const;
 
@@ -169,6 +177,11 @@ private:
     QLabel *vegaValueLabel = nullptr;
     // Which mode and inputs the result labels answer; owned by the window.
     CShownResult *shownResult = nullptr;
+    // Evaluations with Auto steps, off the GUI thread; owned by the window.
+    CAutoEvaluation *autoEvaluation = nullptr;
+    // The steps Auto settled on for the result shown, 0 where it came from
+    // an explicit count.
+    std::int32_t shownAutoSteps = 0;
     QPushButton *evaluateButton = nullptr;
     QPushButton *quitButton = nullptr;
     QPushButton *addToPortfolioButton = nullptr;

@@ -51,7 +51,9 @@ bool Draw(QwtPlot *plot, QPaintDevice *device, const QRectF &rect)
 bool RenderPng(QwtPlot *plot, QBuffer &buffer)
 {
     const QRectF rect = PictureRect();
-    QImage image(rect.size().toSize(), QImage::Format_ARGB32);
+    // Without an alpha channel no viewer can show any of the picture as
+    // see-through (black or checked): the page is white, as on paper.
+    QImage image(rect.size().toSize(), QImage::Format_RGB32);
     const int dotsPerMetre = static_cast<int>(std::lround(kPictureDotsPerInch * kInchesPerMetre));
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPointF>
+#include <QStack>
 #include <QStringList>
 #include <algorithm>
 #include <qwt_picker_machine.h>
@@ -80,19 +81,31 @@ public:
         setTrackerMode(QwtPicker::AlwaysOff);
         setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
         setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
+        // A zoom, a step back or the whole view ends a run of pans.
+        QObject::connect(this, &QwtPlotZoomer::zoomed, this, [this] { panStep = -1; });
     }
 
-    using QwtPlotZoomer::zoom;
-
-    void zoom(int offset) override
+    // Makes the view a pan left, which the panner has already drawn, a step
+    // on the stack that a right-click goes back from. A run of pans is one
+    // step: back goes to where the user started panning, the zoom they were
+    // on, not to each place the drag let go on the way.
+    void TakePan()
     {
-        // After panning the view is off the whole view while the stack is
-        // still at its bottom, where Qwt's zoomer would do nothing.
-        if (offset == 0 && zoomRectIndex() == 0) {
-            AutoScale();
-            return;
+        const QwtPlot *target = plot();
+        const QwtInterval x = target->axisScaleDiv(xAxis()).interval();
+        const QwtInterval y = target->axisScaleDiv(yAxis()).interval();
+        const QRectF shown = QRectF(x.minValue(), y.minValue(), x.width(), y.width()).normalized();
+        QStack<QRectF> stack = zoomStack();
+        int index = static_cast<int>(zoomRectIndex());
+        if (index != panStep) {
+            stack.resize(++index);
+            stack.push(shown);
+        } else {
+            stack[index] = shown;
         }
-        QwtPlotZoomer::zoom(offset);
+        // Emits zoomed(), which ends any run of pans; this one goes on.
+        setZoomStack(stack, index);
+        panStep = index;
     }
 
 protected:
@@ -126,6 +139,10 @@ protected:
     }
 
 private:
+    // The stack's index of the step the last pans made, while no other
+    // step came after them; -1 otherwise.
+    int panStep = -1;
+
     void AutoScale()
     {
         QwtPlot *target = plot();
@@ -145,6 +162,8 @@ CPlotTools::CPlotTools(QwtPlot *plot) : QObject(plot), plot(plot)
     picker = new ReadOutPicker(*this, canvas);
     panner = new QwtPlotPanner(canvas);
     panner->setMouseButton(Qt::MiddleButton);
+    // After the panner's own connection, which has moved the axes by then.
+    connect(panner, &QwtPlotPanner::panned, this, [this] { static_cast<GreekZoomer *>(zoomer)->TakePan(); });
 }
 
 QString CPlotTools::ReadOut(double s) const

@@ -13,9 +13,11 @@ class QwtPlotZoomer;
 // The ways to read and move the plot: a read-out that follows the mouse with
 // S and both curves' values there; zoom by dragging a rectangle with the left
 // button, one step back with the right button or "-", the whole view with
-// Ctrl and the right button or Escape; pan with the middle button. A zoomed
-// or panned view stays while the curves are redrawn; the whole view follows
-// the data again. Owned by the plot it works on.
+// Ctrl and the right button or Escape; pan with the middle button, where a
+// run of pans is one step that the right button goes back from, to the view
+// the panning started on. A zoomed or panned view stays while the curves are
+// redrawn; the whole view follows the data again. Owned by the plot it works
+// on.
 class CPlotTools : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +32,8 @@ public:
     void ZoomTo(const QRectF &rect);
     void ZoomBack();
     void ShowWholeView();
-    // How many zoom steps the view is away from the whole view.
+    // How many steps (zooms and runs of pans) the view is away from the
+    // whole view.
     int ZoomDepth() const;
 
 private:

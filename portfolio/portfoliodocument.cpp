@@ -68,7 +68,16 @@ _portfolio_file_t CPortfolioDocument::Contents() const
 
 void CPortfolioDocument::New()
 {
-    Show(_portfolio_file_t());
+    const _portfolio_file_t empty;
+    New(empty.plot1Greek, empty.plot2Greek);
+}
+
+void CPortfolioDocument::New(const QString &first, const QString &second)
+{
+    _portfolio_file_t empty;
+    empty.plot1Greek = first;
+    empty.plot2Greek = second;
+    Show(empty);
     MarkSaved(QString());
     emit Replaced();
 }
@@ -81,6 +90,7 @@ bool CPortfolioDocument::Open(const QString &path, QString &message)
     Show(contents);
     MarkSaved(path);
     emit Replaced();
+    emit OpenedOrSaved(path);
     return true;
 }
 
@@ -89,6 +99,7 @@ bool CPortfolioDocument::Save(const QString &path, QString &message)
     if (!SavePortfolioFile(path, Contents(), message))
         return false;
     MarkSaved(path);
+    emit OpenedOrSaved(path);
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
     // An empty portfolio showing Price and Delta around the default price
     // range, saved to no file.
     void New();
+    // The same, showing the two Greeks named; at start, the ones the plot
+    // showed last time.
+    void New(const QString &first, const QString &second);
     // Replaces the portfolio with the file's, all or nothing; `message`
     // names the file and the first problem.
     bool Open(const QString &path, QString &message);
@@ -47,6 +50,8 @@ signals:
     void Changed();
     // New or Open put other rows and Greeks in place.
     void Replaced();
+    // The portfolio was opened from or saved to `path`.
+    void OpenedOrSaved(const QString &path);
 
 private:
     void Show(const _portfolio_file_t &contents);

@@ -197,8 +197,8 @@ int BumpGreeks(const _argument_t &args, _greeks_t &result, const CModel &model)
         double prices[kBumpedEvaluations];
         for (int i = 0; i < kBumpedEvaluations; ++i)
             prices[i] = PriceAt(bumped[i], model);
-        result.rho = (prices[kRateUp] - prices[kRateDown]) / RateBump(args.rate).width;
-        result.vega = (prices[kVolUp] - prices[kVolDown]) / VolBump(args.vol).width;
+        result.rho = (prices[kRateUp] - prices[kRateDown]) / RateBump(args.rate, args.steps).width;
+        result.vega = (prices[kVolUp] - prices[kVolDown]) / VolBump(args.vol, args.steps).width;
     }
     result.theta /= kDaysPerYear;
     result.rho /= kPercent;

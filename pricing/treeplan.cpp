@@ -2,16 +2,44 @@
 #include "model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 
-// Bumps relative to the parameter itself.
-constexpr double kRateBumpShare = 0.01;
-constexpr double kVolBumpShare = 0.2;
-// At a zero rate the relative bump vanishes; rho then comes from a one-sided
-// difference with this absolute step.
-constexpr double kZeroRateStep = 0.0001;
+// The bumps' sizes were chosen by measurement: vega and rho of the control
+// variate against a high-accuracy reference over a standard table of
+// American options (tests/pricing/accuracy_test.cpp holds them to it). A
+// difference over a bump carries two errors: the curvature of the price
+// across the bump, which grows with its square, and the tree's own error,
+// which jumps as a bumped parameter moves the exercise boundary across the
+// nodes (and the volatility moves the nodes across the strike) and which,
+// divided by the bump, grows as the bump shrinks. The tree's error falls
+// with the step count, so the best bump does too: for the volatility as the
+// cube root of the steps (the balance of the two errors), for the rate as
+// their square root, which fitted the table best.
+constexpr double kVolBumpScale = 0.3;   // share of the volatility at one step
+constexpr double kRateBumpScale = 0.06; // absolute rate at one step
+// Below a rate of the bump's size the difference could not stay central
+// without a negative rate, which fails validation: the bump shrinks to the
+// rate, down to this floor, and below the floor the lower end stays at
+// zero. (A one-sided difference over the full bump measured worse: it
+// tilts with the price's curvature in the rate.)
+constexpr double kSmallestRateBump = 1e-4;
+
+// The averaged layer runs BumpGreeks at n and n + 1 steps, and the trees of
+// the bumped evaluations at n + 1 steps serve both only if both bump alike.
+// So the size follows the step count in bands, from one power of two to the
+// next, taken at the band's geometric middle; only where n + 1 is a power of
+// two do the two differ, and that evaluation builds eight more trees.
+double StepBand(std::int32_t steps)
+{
+    std::int32_t band = 1;
+    const std::int32_t effective = std::max(steps, kMinSteps);
+    while (band <= effective / 2)
+        band *= 2;
+    return band * std::sqrt(2.0);
+}
 
 } // namespace
 
@@ -40,24 +68,24 @@ bool ReachesTrees(const _argument_t &args)
     return args.euroAmer != 0 && args.time != 0.0;
 }
 
-Bump RateBump(double rate)
+Bump RateBump(double rate, std::int32_t steps)
 {
-    const double bump = kRateBumpShare * rate;
-    if (bump == 0.0)
-        return Bump{rate, rate + kZeroRateStep, kZeroRateStep};
-    return Bump{rate - bump, rate + bump, 2.0 * bump};
+    const double bump = std::min(kRateBumpScale / std::sqrt(StepBand(steps)), std::max(rate, kSmallestRateBump));
+    const double lower = std::max(rate - bump, 0.0);
+    const double upper = rate + bump;
+    return Bump{lower, upper, upper - lower};
 }
 
-Bump VolBump(double vol)
+Bump VolBump(double vol, std::int32_t steps)
 {
-    const double bump = kVolBumpShare * vol;
+    const double bump = kVolBumpScale * vol / std::cbrt(StepBand(steps));
     return Bump{vol - bump, vol + bump, 2.0 * bump};
 }
 
 void BumpedArguments(const _argument_t &args, _argument_t (&bumped)[kBumpedEvaluations])
 {
-    const Bump rate = RateBump(args.rate);
-    const Bump vol = VolBump(args.vol);
+    const Bump rate = RateBump(args.rate, args.steps);
+    const Bump vol = VolBump(args.vol, args.steps);
     for (_argument_t &copy : bumped) {
         copy = args;
         copy.skipRhoVega = 1;

@@ -28,14 +28,15 @@ TreeKey TreeKeyOf(const _argument_t &args);
 bool ReachesTrees(const _argument_t &args);
 
 // The two bumped values of a parameter and the width of the difference
-// between them.
+// between them, for BumpGreeks at `steps` steps (the sizes shrink as the
+// steps grow; see treeplan.cpp).
 struct Bump {
     double lower;
     double upper;
     double width;
 };
-Bump RateBump(double rate);
-Bump VolBump(double vol);
+Bump RateBump(double rate, std::int32_t steps);
+Bump VolBump(double vol, std::int32_t steps);
 
 // Every evaluation started by BumpGreeks on `args`: the copies with one
 // bumped parameter, each evaluated without bumping again, in the order

@@ -28,12 +28,17 @@ constexpr int kTwoStepsAfterTodayLevel = 4;
 constexpr std::size_t kMaxNodeStorageBytes = std::size_t{1} << 30;
 constexpr std::size_t kMaxNodes = kMaxNodeStorageBytes / sizeof(double);
 
-// Bumps relative to the parameter itself.
-constexpr double kRateBumpShare = 0.01;
-constexpr double kVolBumpShare = 0.2;
-// At a zero rate the relative bump vanishes; rho then comes from a one-sided
-// difference with this absolute step.
-constexpr double kZeroRateStep = 0.0001;
+// Bumps that shrink with the step count: the volatility's by the cube root
+// of the steps, the rate's by their square root, from these sizes at one
+// step. The steps count in bands from a power of two to the next, at the
+// band's geometric middle, so that a tree and the tree with one step more
+// mostly bump alike.
+constexpr double kVolBumpAtOneStep = 0.3;   // share of the volatility
+constexpr double kRateBumpAtOneStep = 0.06; // absolute
+// Below a rate of the bump's size the bump is the rate itself, but at least
+// this (unless the bump was smaller anyway), and the lower end does not go
+// below zero.
+constexpr double kLeastRateBump = 1e-4;
 
 // The fields that averaging and the control variate combine one by one.
 constexpr double _greeks_t::*kCombinedFields[] = {
@@ -78,20 +83,27 @@ double PriceAt(const _argument_t &args, const CModel &model)
     return scratch.price;
 }
 
+// The middle of the band of step counts that `steps` lies in: for 2^k to
+// 2^(k+1) - 1 steps, 2^(k + 1/2).
+double BandMiddle(int steps)
+{
+    int exponent = 0;
+    std::frexp(static_cast<double>(std::max(steps, kMinSteps)), &exponent);
+    return std::exp2(exponent - 0.5);
+}
+
 // Rho per unit of rate by central difference of full evaluations; `args`
-// comes back unchanged.
+// comes back unchanged. Below a zero rate validation would fail, so the
+// lower end stops there.
 double RateSensitivity(_argument_t &args, const CModel &model)
 {
     const double rate = args.rate;
-    const double bump = kRateBumpShare * rate;
-    double lowerRate = rate - bump;
-    double upperRate = rate + bump;
-    double width = 2.0 * bump;
-    if (bump == 0.0) {
-        lowerRate = rate;
-        upperRate = rate + kZeroRateStep;
-        width = kZeroRateStep;
-    }
+    double bump = kRateBumpAtOneStep / std::sqrt(BandMiddle(args.steps));
+    if (rate < bump)
+        bump = std::max(rate, std::min(bump, kLeastRateBump));
+    const double lowerRate = rate - bump > 0.0 ? rate - bump : 0.0;
+    const double upperRate = rate + bump;
+    const double width = upperRate - lowerRate;
     args.rate = lowerRate;
     const double lower = PriceAt(args, model);
     args.rate = upperRate;
@@ -105,7 +117,7 @@ double RateSensitivity(_argument_t &args, const CModel &model)
 double VolSensitivity(_argument_t &args, const CModel &model)
 {
     const double vol = args.vol;
-    const double bump = kVolBumpShare * vol;
+    const double bump = vol * kVolBumpAtOneStep / std::cbrt(BandMiddle(args.steps));
     args.vol = vol - bump;
     const double lower = PriceAt(args, model);
     args.vol = vol + bump;

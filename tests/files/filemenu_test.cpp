@@ -138,6 +138,7 @@ private slots:
     void badFileIsNamedAndLeavesThePortfolio();
     void badFileAtStartGivesAnEmptyPortfolio();
     void failedSaveKeepsTheOldFileAndTheChanges();
+    void saveAndSaveAsHaveTheirKeys();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
     void saveAnswerSavesBeforeGoingOn();
@@ -309,6 +310,35 @@ void FileMenuTest::failedSaveKeepsTheOldFileAndTheChanges()
     QVERIFY(w.menuBar->FilePath().isEmpty());
 }
 
+// Ctrl+S saves to the file shown without asking; Ctrl+Shift+S asks for a
+// new name even then.
+void FileMenuTest::saveAndSaveAsHaveTheirKeys()
+{
+    MenuWindow w;
+    w.window.show();
+    w.driver.Click("addToPortfolioButton");
+    // The keys reach the window's menu while it is the active window, as it
+    // is again once a dialog closes.
+    const auto press = [&w](Qt::KeyboardModifiers modifiers) {
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QTest::keyClick(&w.window, Qt::Key_S, modifiers);
+    };
+    const QString first = folder.filePath("keys-first.velmora");
+    const QString second = folder.filePath("keys-second.velmora");
+    ChooseFile(first);
+    press(Qt::ControlModifier);  // never saved: asks for a name
+    QCOMPARE(w.menuBar->FilePath(), first);
+    ChooseFile(second);
+    press(Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.menuBar->FilePath(), second);
+    QVERIFY(QFile::exists(first) && QFile::exists(second));
+    static_cast<QSpinBox *>(w.driver.RowControl(0, WindowDriver::kQuantityColumn))->setValue(4);
+    press(Qt::ControlModifier);  // no dialog is waiting for this one
+    QVERIFY(!w.window.isWindowModified());
+    QCOMPARE(w.menuBar->FilePath(), second);
+}
+
 void FileMenuTest::unsavedChangesAreAskedAbout_data()
 {
     QTest::addColumn<QString>("action");
@@ -459,6 +489,11 @@ void FileMenuTest::exportedPlotIsAPictureOfTheChosenKind()
     if (start.startsWith("\x89PNG")) {
         const QImage image = QImage::fromData(picture);
         QCOMPARE(image.size(), QSize(1134, 709));
+        // Viewers show a transparent background black or checked: the file
+        // has no alpha channel, and its page is white.
+        QVERIFY(!image.hasAlphaChannel());
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
     }
     if (name.endsWith(".svg")) {
         QVERIFY(picture.contains("Gamma") && picture.contains("Vega"));

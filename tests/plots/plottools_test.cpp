@@ -65,6 +65,12 @@ struct ShownPlot {
         Send(QEvent::MouseButtonRelease, middle, button, Qt::NoButton, modifiers);
     }
 
+    // At a point given as fractions of the canvas's width and height.
+    QPoint At(double across, double down) const
+    {
+        return QPoint(qRound(across * canvas->width()), qRound(down * canvas->height()));
+    }
+
     QwtInterval Shown(int axis) const { return plot->axisScaleDiv(axis).interval().normalized(); }
 
     PlotWidget widget;
@@ -94,6 +100,8 @@ private slots:
     void dragZoomsBothYAxesAndTheZoomOutlivesRedraws();
     void zoomGoesBackStepByStepAndToTheWholeView();
     void middleButtonPansUntilTheWholeViewIsAskedFor();
+    void rightClickGoesBackThroughPansAndZooms_data();
+    void rightClickGoesBackThroughPansAndZooms();
 };
 
 void PlotToolsTest::readOutShowsSAndBothCurvesThere_data()
@@ -165,6 +173,61 @@ void PlotToolsTest::middleButtonPansUntilTheWholeViewIsAskedFor()
     shown.tools->ShowWholeView();
     CompareRange(shown.Shown(QwtPlot::xBottom), 0.0, 10.0, 0.0);
     CompareRange(shown.Shown(QwtPlot::yLeft), 0.0, 20.0, 0.0);
+}
+
+void PlotToolsTest::rightClickGoesBackThroughPansAndZooms_data()
+{
+    // steps: what the user does, in order: "zoom" drags a rectangle, "pan"
+    // drags with the middle button. backTo: the view each right-click then
+    // shows, as the number of steps after which the user saw it (0: the
+    // whole view). A run of pans is one step, the one the right-click leaves.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int> >("backTo");
+    QTest::newRow("pan from the whole view") << QStringList{"pan"} << QList<int>{0};
+    QTest::newRow("pans from a zoom go back to the zoom") << QStringList{"zoom", "pan", "pan"} << QList<int>{1, 0};
+    QTest::newRow("zoom after a pan") << QStringList{"pan", "zoom"} << QList<int>{1, 0};
+    QTest::newRow("zooms and pans in turn") << QStringList{"zoom", "pan", "zoom", "pan"} << QList<int>{3, 2, 1, 0};
+}
+
+// Every right-click goes one step back, to a view the user saw, until the
+// whole view; none is skipped and none is a view the user never saw.
+void PlotToolsTest::rightClickGoesBackThroughPansAndZooms()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, backTo);
+    ShownPlot shown;
+    const int axes[] = {QwtPlot::xBottom, QwtPlot::yLeft, QwtPlot::yRight};
+    const auto view = [&shown, &axes] {
+        QVector<QwtInterval> intervals;
+        for (int axis : axes) {
+            intervals << shown.Shown(axis);
+        }
+        return intervals;
+    };
+    QVector<QVector<QwtInterval> > seen{view()};
+    for (const QString &step : steps) {
+        if (step == "zoom") {
+            shown.Drag(Qt::LeftButton, shown.At(0.2, 0.2), shown.At(0.4, 0.8));
+        } else {
+            shown.Drag(Qt::MiddleButton, shown.At(0.5, 0.5), shown.At(0.25, 0.6));
+        }
+        QVERIFY2(view() != seen.last(), qPrintable(step));
+        seen << view();
+    }
+    for (int i = 0; i < backTo.size(); ++i) {
+        shown.Click(Qt::RightButton);
+        const QVector<QwtInterval> expected = seen[backTo[i]];
+        for (int a = 0; a < 3; ++a) {
+            // A pixel of the view, on each axis.
+            const double pixel = expected[a].width() / (a == 0 ? shown.canvas->width() : shown.canvas->height());
+            CompareRange(shown.Shown(axes[a]), expected[a].minValue(), expected[a].maxValue(), pixel);
+            if (QTest::currentTestFailed()) {
+                qWarning("right-click %d, axis %d", i + 1, axes[a]);
+                return;
+            }
+        }
+    }
+    QCOMPARE(shown.tools->ZoomDepth(), 0);
 }
 
 QTEST_MAIN(PlotToolsTest)

@@ -26,9 +26,12 @@ namespace referencebounds {
 
 constexpr double kRelativeTolerance = 1e-10;
 constexpr double kEpsilon = 2.220446049250313e-16;
-constexpr double kRateBumpShare = 0.01;
-constexpr double kZeroRateStep = 0.0001;
-constexpr double kVolBumpShare = 0.2;
+// The bumps shrink with the steps (by their square root for the rate, cube
+// root for the volatility, counted in bands of powers of two); the widths
+// below are the smallest that any layer of the evaluation uses.
+constexpr double kRateBumpAtOneStep = 0.06;
+constexpr double kVolBumpAtOneStep = 0.3;
+constexpr double kLeastRateBump = 1e-4;
 
 // Noise bounds per field (price, delta, gamma, theta, rho, vega) for one
 // operation's result; theta per year for a single tree, per day otherwise.
@@ -41,8 +44,9 @@ inline std::array<double, 6> NoiseBounds(const _argument_t &a, double price, boo
     const double value = (longestTree + 2) * kEpsilon * (s + a.strike + std::fabs(price));
     const double up = s * u * u;
     const double down = s / (u * u);
-    const double rateWidth = a.rate == 0.0 ? kZeroRateStep : 2.0 * kRateBumpShare * a.rate;
-    const double volWidth = 2.0 * kVolBumpShare * a.vol;
+    const double widestBand = 2.0 * (longestTree - 1);
+    const double rateWidth = std::min(kRateBumpAtOneStep / std::sqrt(widestBand), kLeastRateBump);
+    const double volWidth = 2.0 * kVolBumpAtOneStep * a.vol / std::cbrt(widestBand);
     return {
         value,
         2.0 * value / (up - down),

@@ -57,7 +57,12 @@ TEST(TreePlan, ListsExactlyTheTreesTheControlVariateAsksFor)
         {"zero rate: the rate bumped down is the rate itself", WithRate(put, 0.0), -1},
         {"bumped volatility fails validation", MakeOption(kPut, kAmerican, 100.0, 110.0, 0.2, 0.02, 0.0, 1e-320, 20),
          -1},
+        {"200 steps", WithSteps(put, 200), 28},
         {"1000 steps", WithSteps(put, 1000), 28},
+        // The bumps' sizes change from 31 to 32 steps, so the bumped
+        // evaluations of the two averaged layers share no trees.
+        {"31 steps: the bumps change between the averaged trees", WithSteps(put, 31), 36},
+        {"32 steps", WithSteps(put, 32), 28},
     };
     for (const PlanCase &c : cases) {
         const CTreePlan plan(c.args);

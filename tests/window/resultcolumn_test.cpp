@@ -201,10 +201,13 @@ void ResultColumnTest::staleWhileAnInputDiffersCurrentWhenPutBack_data()
     QTest::newRow("price: P is no input of a price") << price << euro << "targetPriceSpinBox" << 2.0 << false;
     QTest::newRow("price, Euro: I is no input") << price << euro << "stepsSpinBox" << 21.0 << false;
     QTest::newRow("price, Amer: I") << price << amer << "stepsSpinBox" << 21.0 << true;
+    QTest::newRow("price, Amer: I to Auto") << price << amer << "stepsSpinBox" << 0.0 << true;
+    QTest::newRow("price, Euro: Auto is no input") << price << euro << "stepsSpinBox" << 0.0 << false;
     QTest::newRow("ImpVol: S") << impVol << euro << "underlyingSpinBox" << 99.9 << true;
     QTest::newRow("ImpVol: P") << impVol << euro << "targetPriceSpinBox" << 1.0001 << true;
     QTest::newRow("ImpVol: V is no input of a volatility") << impVol << euro << "volSpinBox" << 31.0 << false;
     QTest::newRow("ImpVol, Amer: I") << impVol << amer << "stepsSpinBox" << 19.0 << true;
+    QTest::newRow("ImpVol, Amer: I to Auto") << impVol << amer << "stepsSpinBox" << 0.0 << true;
 }
 
 void ResultColumnTest::staleWhileAnInputDiffersCurrentWhenPutBack()

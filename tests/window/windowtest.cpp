@@ -50,12 +50,16 @@ const char *const kResultValueLabels[] = {"priceValueLabel", "deltaValueLabel", 
 const char *const kDoubleInputs[] = {"underlyingSpinBox", "strikeSpinBox", "timeSpinBox",       "rateSpinBox",
                                      "divRateSpinBox",    "volSpinBox",    "targetPriceSpinBox"};
 
-// A result label shows a number with exactly four decimals.
+// A result label shows a number with exactly four decimals, and an American
+// one its estimated error beside it, to the same decimals.
 bool ShowsFourDecimals(const QString &text)
 {
-    static const QRegularExpression fourDecimals("^-?\\d+\\.\\d{4}$");
+    static const QRegularExpression fourDecimals("^-?\\d+\\.\\d{4}( ± \\d+\\.\\d{4})?$");
     return fourDecimals.match(text).hasMatch();
 }
+
+// The figure of a result label, without the estimate beside it.
+double FigureOf(const QString &text) { return text.section(QStringLiteral(" ± "), 0, 0).toDouble(); }
 
 bool IsArial12(const QFont &font)
 {
@@ -102,7 +106,7 @@ private slots:
 
 private:
     QString Text(const char *labelName) const { return driver->Label(labelName)->text(); }
-    double Shown(const char *labelName) const { return Text(labelName).toDouble(); }
+    double Shown(const char *labelName) const { return FigureOf(Text(labelName)); }
     double Value(const char *spinBoxName) const { return driver->DoubleInput(spinBoxName)->value(); }
     void SetValue(const char *spinBoxName, double value) { driver->DoubleInput(spinBoxName)->setValue(value); }
     QColor EvaluateButtonColor() const
@@ -155,7 +159,7 @@ void WindowTest::CompareShown(const char *labelName, double expected, double tol
 {
     const QString text = Text(labelName);
     QVERIFY2(ShowsFourDecimals(text), qPrintable(QString("%1 shows '%2'").arg(labelName, text)));
-    QVERIFY2(std::fabs(text.toDouble() - expected) <= tolerance,
+    QVERIFY2(std::fabs(FigureOf(text) - expected) <= tolerance,
              qPrintable(QString("%1 shows %2, expected %3 within %4")
                             .arg(labelName, text)
                             .arg(expected, 0, 'f', 6)
@@ -307,7 +311,7 @@ void WindowTest::spinBoxesHaveRangesStepsAndStartValues_data()
     QTest::newRow("divRateSpinBox") << 0.0 << 1e6 << 0.1 << 1 << centre << 1.0 << "1.0";
     QTest::newRow("volSpinBox") << 0.0 << 1e6 << 0.01 << 3 << centre << 30.0 << "30.000";
     QTest::newRow("targetPriceSpinBox") << 0.0 << 1e6 << 0.1 << 4 << centre << 1.0 << "1.0000";
-    QTest::newRow("stepsSpinBox") << 1.0 << 1000.0 << 1.0 << -1 << right << 20.0 << "20";
+    QTest::newRow("stepsSpinBox") << 0.0 << 1000.0 << 1.0 << -1 << right << 20.0 << "20";
 }
 
 void WindowTest::spinBoxesHaveRangesStepsAndStartValues()
@@ -338,6 +342,8 @@ void WindowTest::spinBoxesHaveRangesStepsAndStartValues()
         QCOMPARE(intBox->maximum(), int(maximum));
         QCOMPARE(intBox->singleStep(), int(singleStep));
         QCOMPARE(intBox->value(), int(value));
+        // Below the least step count the user asks for an accuracy instead.
+        QCOMPARE(intBox->specialValueText(), QString("Auto"));
     }
 }
 

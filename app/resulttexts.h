@@ -1,0 +1,40 @@
+// The texts the result column shows for one evaluation: each figure with
+// how far it can be trusted, where the user sees it without hovering, and
+// what the tooltips add about it.
+#ifndef VELMORA_APP_RESULTTEXTS_H
+#define VELMORA_APP_RESULTTEXTS_H
+
+#include <QString>
+
+#include "windowevaluation.h"
+
+// Decimals of every result label, the most Auto ever shows of a price.
+constexpr int kResultDecimals = 4;
+
+struct _result_texts_t {
+    // The price or the implied volatility (with " ± " and its estimate where
+    // it is not exact, and a second line with Auto's steps), the range of an
+    // undetermined volatility, or the failure.
+    QString headline;
+    // Delta, gamma, rho, theta and vega, in the labels' order, with their
+    // estimates; empty where there is no figure.
+    QString greeks[5];
+    // What the tooltips add: how far the figures can be trusted, and at
+    // how many steps they were evaluated. Empty where there is nothing to
+    // add.
+    QString headlineNote;
+    QString greeksNote;
+};
+
+_result_texts_t ResultTextsOf(const _window_evaluation_t &evaluation);
+
+// An estimated error as shown beside a figure of `decimals` decimals:
+// rounded up, so that it stays a bound at the digits shown.
+QString FormatEstimate(double estimate, int decimals);
+
+// The most decimals, up to `most`, whose last is supported by an estimated
+// error: the error is at most half a unit of it. -1 where not even the
+// units are.
+int SupportedDecimals(double estimate, int most);
+
+#endif

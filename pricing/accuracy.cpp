@@ -1,0 +1,190 @@
+#include "accuracy.h"
+#include "binomialcrr.h"
+#include "model.h"
+#include "treeplan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The step counts below n whose spreads to n make the estimate, and what
+// each spread is multiplied by to stand for the error at n under an error
+// falling as 1/n: at n/2 the error is twice that at n, so the spread is one
+// error; at 2n/3 half an error; at 3n/4 a third.
+struct Coarser {
+    int numerator;
+    int denominator;
+    double scale;
+};
+// The first is n/2, whose evaluation also carries the Greeks.
+constexpr Coarser kCoarser[] = {{1, 2, 1.0}, {2, 3, 2.0}, {3, 4, 3.0}};
+
+// The largest scaled spread, times this, is the estimate: the binomial error
+// swings with n around its 1/n trend, and a single spread can catch it at a
+// swing's turn. Chosen on a generated table of 600 options (deep in and out
+// of the money, 7 days to 5 years, 5 % to 100 % volatility, rates to 10 %,
+// dividends to 6 %, 20 to 1000 steps) against QuantLib's fixed-point
+// engine: it covered the price's error in 97.8 % of them, at a median of
+// 2.5 times the error.
+constexpr double kSafety = 2.0;
+// Rho and vega have only the spread to n/2 (the coarser prices skip them to
+// stay cheap); three times it covered vega's error in 94 % of that table
+// and rho's in 89 %, and larger factors gained little.
+constexpr double kBumpedSafety = 3.0;
+
+// Rounding alone: the tree's node values carry errors of this order of the
+// prices they are made of, so no estimate is below it.
+constexpr double kRoundingShare = 1e-10;
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+_greeks_error_t Unknown()
+{
+    return {kNotANumber, kNotANumber, kNotANumber, kNotANumber, kNotANumber, kNotANumber};
+}
+
+std::int32_t CoarserSteps(std::int32_t steps, const Coarser &coarser)
+{
+    const std::int64_t scaled = static_cast<std::int64_t>(steps) * coarser.numerator / coarser.denominator;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(scaled, 1));
+}
+
+int ControlVariateAt(const _argument_t &args, std::int32_t steps, bool withRhoVega, _greeks_t &result)
+{
+    _argument_t copy = args;
+    copy.steps = steps;
+    if (!withRhoVega)
+        copy.skipRhoVega = 1;
+    return CBinomialCRR().CalculateControlVariate(copy, result);
+}
+
+// The estimate of `result` (at args.steps) from evaluations at fewer steps;
+// `half`, if given, is the one at n/2 with the same skipRhoVega, already made.
+_greeks_error_t Estimate(const _argument_t &args, const _greeks_t &result, const _greeks_t *half)
+{
+    constexpr double _greeks_t::*kSpreadFields[] = {&_greeks_t::price, &_greeks_t::delta, &_greeks_t::gamma,
+                                                    &_greeks_t::theta};
+    double spread[4] = {0.0, 0.0, 0.0, 0.0};
+    _greeks_error_t error;
+    for (const Coarser &coarser : kCoarser) {
+        const bool isHalf = &coarser == &kCoarser[0];
+        _greeks_t coarse;
+        if (isHalf && half != nullptr) {
+            coarse = *half;
+        } else if (ControlVariateAt(args, CoarserSteps(args.steps, coarser), isHalf && args.skipRhoVega == 0, coarse)
+                   != kErrorNone) {
+            return Unknown();
+        }
+        for (int i = 0; i < 4; ++i) {
+            const double difference = result.*kSpreadFields[i] - coarse.*kSpreadFields[i];
+            spread[i] = std::max(spread[i], coarser.scale * std::fabs(difference));
+        }
+        if (isHalf) {
+            error.rho = args.skipRhoVega == 0 ? kBumpedSafety * std::fabs(result.rho - coarse.rho) : kNotANumber;
+            error.vega = args.skipRhoVega == 0 ? kBumpedSafety * std::fabs(result.vega - coarse.vega) : kNotANumber;
+        }
+    }
+    const double rounding = kRoundingShare * (args.underlying + args.strike + std::fabs(result.price));
+    error.price = std::max(kSafety * spread[0], rounding);
+    error.delta = kSafety * spread[1];
+    error.gamma = kSafety * spread[2];
+    error.theta = kSafety * spread[3];
+    return error;
+}
+
+_greeks_error_t Exact()
+{
+    return _greeks_error_t{};
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error)
+{
+    const int code = CBinomialCRR().CalculateControlVariate(args, result);
+    error = Unknown();
+    if (code != kErrorNone)
+        return code;
+    error = ReachesTrees(args) ? Estimate(args, result, nullptr) : Exact();
+    return code;
+}
+
+int EvaluateAuto(const _argument_t &args, double priceTolerance, double timeLimitSeconds, _auto_result_t &result)
+{
+    const Clock::time_point start = Clock::now();
+    result = _auto_result_t{};
+    result.error = Unknown();
+    _argument_t priced = args;
+    priced.steps = kAutoFirstSteps;
+    const int code = ValidateArguments(priced, kKindBinomial);
+    if (code != kErrorNone) {
+        result.greeks.errorCode = code;
+        return code;
+    }
+    if (!ReachesTrees(priced)) {
+        CBinomialCRR().Evaluate(priced, result.greeks);
+        result.error = Exact();
+        result.reached = result.greeks.errorCode == kErrorNone;
+        return result.greeks.errorCode;
+    }
+
+    // The price alone at each step count; the evaluation at n/2 for the
+    // estimate at n is the previous round's.
+    _argument_t priceOnly = priced;
+    priceOnly.skipRhoVega = 1;
+    _greeks_t previous;
+    bool havePrevious = false;
+    _greeks_t current;
+    _greeks_error_t currentError = Unknown();
+    std::int32_t steps = kAutoFirstSteps;
+    for (;;) {
+        const Clock::time_point roundStart = Clock::now();
+        priceOnly.steps = steps;
+        const int roundCode = CBinomialCRR().CalculateControlVariate(priceOnly, current);
+        if (roundCode != kErrorNone) {
+            result.greeks = current;
+            return roundCode;
+        }
+        currentError = Estimate(priceOnly, current, havePrevious ? &previous : nullptr);
+        result.steps = steps;
+        if (currentError.price <= priceTolerance) {
+            result.reached = true;
+            break;
+        }
+        const double roundSeconds = SecondsSince(roundStart);
+        constexpr double kCostOfDoubling = 4.0;
+        if (steps >= kAutoMaxSteps || SecondsSince(start) + kCostOfDoubling * roundSeconds > timeLimitSeconds)
+            break;
+        previous = current;
+        havePrevious = true;
+        steps *= 2;
+    }
+
+    // The Greeks, at the price's steps or at most kAutoMaxGreekSteps.
+    result.greekSteps = std::min(steps, kAutoMaxGreekSteps);
+    _argument_t greekArgs = priced;
+    greekArgs.steps = result.greekSteps;
+    _greeks_t greeks;
+    _greeks_error_t greekError;
+    const int greekCode = CalculateWithErrorEstimate(greekArgs, greeks, greekError);
+    if (greekCode != kErrorNone) {
+        result.greeks = greeks;
+        result.reached = false;
+        return greekCode;
+    }
+    result.greeks = greeks;
+    result.greeks.price = current.price;
+    result.error = greekError;
+    result.error.price = currentError.price;
+    return kErrorNone;
+}

@@ -1,0 +1,102 @@
+#ifndef VELMORA_PRICING_ACCURACY_H
+#define VELMORA_PRICING_ACCURACY_H
+
+#include "records.h"
+
+#include <cstdint>
+
+// How far an American result of the binomial model can be trusted, and an
+// evaluation that chooses its own step count for a requested accuracy.
+// Plain C++ for any caller; nothing here keeps state between calls.
+
+// Estimated errors of the six results of a _greeks_t, field by field, in the
+// same units: price in currency, delta per unit of underlying, gamma per unit
+// of underlying squared, theta in currency per calendar day, rho and vega in
+// currency per percentage point. Each is an estimate of |result - true
+// value| (the value of the continuous-time model the tree approximates),
+// never negative. Measured over a generated table of 600 American options
+// (calls and puts, deep in and out of the money, a week to five years, 5 %
+// to 100 % volatility, rates to 10 %, dividends to 6 %, 20 to 1000 steps)
+// against QuantLib's high-precision engine, it was at least the true error
+// for the price in 97.8 % of them, delta 96.7 %, gamma 98.3 %, theta 98.0 %,
+// vega 94.3 % and rho 89.0 % (rho misses most where the price bends sharply
+// in the rate: at a zero rate, or where early exercise sets in), and most
+// often two to three times the error: a bound to show beside a result, not
+// a correction to add to it. tests/pricing/referenceaccuracy_test.cpp holds
+// the price's to 95 %. Not a number where no estimate can be had (rho and
+// vega of an evaluation that skipped them). Zero for a European option,
+// which the closed form gives exactly, and for an option at expiry.
+struct _greeks_error_t {
+    double price = 0.0;
+    double delta = 0.0;
+    double gamma = 0.0;
+    double theta = 0.0;
+    double rho = 0.0;
+    double vega = 0.0;
+};
+
+// CBinomialCRR::CalculateControlVariate(args, result), unchanged bit for
+// bit, and beside it the estimate of its errors. Returns what the control
+// variate returns (its errorCode); `error` is written only when that is 0,
+// otherwise it is left as every field not a number.
+//
+// The estimate comes from the spread between the result and the same
+// evaluation at fewer steps: the control variate's error falls roughly as
+// 1/n, so the price at n/2 steps lies about one error away, at 2n/3 half an
+// error and at 3n/4 a third. The largest of the three spreads, so scaled
+// and doubled, covers the swings of the binomial error in n that a single
+// spread can miss. Delta, gamma and theta come from the same evaluations;
+// rho and vega from the one at n/2 steps with its Greeks (three times its
+// spread). Cost, measured beside the plain control variate with Greeks on
+// an American put (bench/accuracy_bench.cpp): 2.3 times its time at 20
+// steps (31 against 13 microseconds), 2.2 times at 200 (106 against 49),
+// 1.7 times at 1000 (0.79 against 0.46 ms); the coarser prices are
+// evaluations of their own, whose few trees fill the vector lanes less.
+int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
+
+// What EvaluateAuto found.
+struct _auto_result_t {
+    // The results: a control-variate evaluation at `steps` steps for the
+    // price, exactly as CalculateControlVariate gives it at that step count
+    // (rho and vega skipped); delta, gamma, theta, rho and vega from one at
+    // `greekSteps` steps, with Greeks. impVol stays 0; errorCode as the
+    // control variate sets it (0 on success).
+    _greeks_t greeks;
+    // The estimated errors of those results (see _greeks_error_t); the
+    // price's estimate is the one for `steps`, the Greeks' for `greekSteps`.
+    _greeks_error_t error;
+    // The step count of the price, and of the Greeks (the smaller of
+    // `steps` and kAutoMaxGreekSteps). 0 for a European option or one at
+    // expiry, which the closed form prices exactly.
+    std::int32_t steps = 0;
+    std::int32_t greekSteps = 0;
+    // Whether error.price is at or below the requested tolerance. False when
+    // the time bound or the largest step count stopped the search first:
+    // the result is then the best reached, and its estimate says how good.
+    bool reached = false;
+};
+
+// The step counts that EvaluateAuto tries, in turn: kAutoFirstSteps, then
+// twice as many each time, up to kAutoMaxSteps.
+constexpr std::int32_t kAutoFirstSteps = 25;
+constexpr std::int32_t kAutoMaxSteps = 25 * 1024;
+// Greeks at more steps than this cost more than they gain; their estimates
+// tell how far they can be trusted.
+constexpr std::int32_t kAutoMaxGreekSteps = 1000;
+
+// Evaluates an option to a requested accuracy instead of a step count
+// (args.steps is not read; every other field as for Evaluate, and
+// skipRhoVega 1 skips rho and vega here too). Doubles the steps until the
+// price's estimated error is at most `priceTolerance` (currency: for a price
+// shown to four decimals, half the last digit, 0.00005), or until the next
+// step count would not finish within `timeLimitSeconds` of the call's start
+// (measured, and foreseen from the last step count's time: steps twice as
+// many cost four times as much), or kAutoMaxSteps is reached. Then adds the
+// Greeks at up to kAutoMaxGreekSteps steps, with their estimates; that part
+// costs at most a control variate with Greeks at 1000 steps and its
+// estimate, whatever the bound. Validates like Evaluate: invalid arguments
+// give their code in greeks.errorCode, steps 0 and reached false. Returns
+// greeks.errorCode.
+int EvaluateAuto(const _argument_t &args, double priceTolerance, double timeLimitSeconds, _auto_result_t &result);
+
+#endif

@@ -1,0 +1,313 @@
+#include "accuracy.h"
+#include "argumentprinter.h"
+#include "binomialcrr.h"
+#include "ju1999options.h"
+#include "quantlibreference.h"
+#include "testoptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+// The binomial model against an independent truth, QuantLib's fixed-point
+// American engine with its high-precision scheme (its Greeks by central
+// differences of its value): rho and vega over Ju's (1999) table of American
+// options, the error estimate over a generated table, and the evaluation
+// that chooses its own steps. accuracy_test.cpp holds the fast model against
+// the plain one; this file holds both against the truth they approximate.
+
+namespace {
+
+struct JuTruth {
+    double price;
+    double vega;  // per percentage point
+    double rho;   // per percentage point
+};
+
+// QuantLib 1.29's values for Ju1999Options() in its order, from
+// QuantLibAmericanHighPrecision (fixed-point engine, high-precision scheme,
+// central differences over 1e-4 of the volatility and 1e-5 of the rate).
+// Kept here because QuantLib takes far longer than our trees, above all in
+// the emulated runs of the suite; PinnedValuesAreQuantLibs recomputes a
+// few rows.
+//   price            vega              rho
+const JuTruth kJuTruth[] = {
+    {0.00587720107768, 0.00241624309692, -0.000247584462141},
+    {0.201266138732, 0.037553104504, -0.0114669996218},
+    {0.433029197042, 0.0655890741326, -0.0289592352557},
+    {0.846915190446, 0.0454180344579, -0.0128847015957},
+    {1.58171890596, 0.0900790742744, -0.0470910970083},
+    {1.99082022432, 0.117317369628, -0.0771079764696},
+    {4.99999999924, -2.19291251824e-10, -9.99200722162e-11},
+    {5.08896805934, 0.0408692582984, -0.0372250019036},
+    {5.26717255489, 0.078114759477, -0.0752832951907},
+    {0.0750719934058, 0.0119250960639, -0.00163571800955},
+    {0.69970625306, 0.0593301771204, -0.0225812093899},
+    {1.22030014261, 0.0882905032513, -0.047768665097},
+    {1.30165081569, 0.0455076849682, -0.0135877573312},
+    {2.48570315061, 0.090583916562, -0.0515908503926},
+    {3.17025759268, 0.118297102159, -0.0863855230399},
+    {5.05735092037, 0.0155169243222, -0.0125366193435},
+    {5.70790308136, 0.0748036950704, -0.064370434746},
+    {6.24409993607, 0.109232775202, -0.106638611965},
+    {0.241159029782, 0.0208298764157, -0.0034185770265},
+    {1.34954743309, 0.0694133449248, -0.0302492503611},
+    {2.15562479333, 0.0975086978123, -0.0599685009452},
+    {1.75682659775, 0.0455202550189, -0.0140529000997},
+    {3.39184946136, 0.090597958551, -0.0546350146839},
+    {4.35356559152, 0.118265210257, -0.0927283768024},
+    {5.28052897696, 0.0277518121051, -0.0183958525635},
+    {6.51362337869, 0.0847371092936, -0.0708063231536},
+    {7.38376469288, 0.117239914461, -0.116054354478},
+    {2.57995534085, 0.357007650637, 0.302715920562},
+    {5.16696522913, 0.496080783564, 0.468226779931},
+    {9.0660317708, 0.582463333225, 0.603638097453},
+    {14.4434017285, 0.573746733529, 0.644040292015},
+    {21.4138765547, 0.431558621002, 0.517826237738},
+    {11.3256825836, 0.4745782402, 0.466607825489},
+    {15.7219718811, 0.536864084855, 0.559539816178},
+    {20.7933298148, 0.580986358589, 0.637505524068},
+    {26.4944314361, 0.606049968481, 0.696005315438},
+    {32.7809873399, 0.61190393203, 0.731700539571},
+    {5.51798112761, 0.422384248812, 0.357825449518},
+    {8.84201281383, 0.517332850055, 0.468433505492},
+    {13.1426344113, 0.579675038586, 0.556182430405},
+    {18.4537152034, 0.59657620703, 0.601907394698},
+    {24.7913149636, 0.557302092231, 0.58727230557},
+    {12.1452082913, 0.506980440697, 0.77865627564},
+    {17.3683190147, 0.55010275996, 0.978110893531},
+    {23.3484081724, 0.567612431546, 1.16134000882},
+    {29.9635030259, 0.564930513003, 1.32202669517},
+    {37.1033446927, 0.547774715832, 1.45696470418},
+};
+
+struct JuReference {
+    _argument_t option;
+    JuTruth truth;
+};
+
+const std::vector<JuReference> &JuTable()
+{
+    static const std::vector<JuReference> table = [] {
+        std::vector<JuReference> rows;
+        const std::vector<_argument_t> options = Ju1999Options(0);
+        for (std::size_t i = 0; i < options.size(); ++i)
+            rows.push_back({options[i], kJuTruth[i]});
+        return rows;
+    }();
+    return table;
+}
+
+TEST(AccuracyAgainstQuantLib, PinnedValuesAreQuantLibs)
+{
+    ASSERT_EQ(JuTable().size(), std::size(kJuTruth));
+    // A short put, the put worth exercising at once, a call with dividends
+    // above the rate and one at a rate of almost zero.
+    for (std::size_t row : {1u, 6u, 31u, 39u}) {
+        const JuReference &reference = JuTable()[row];
+        const ReferenceGreeks live = QuantLibAmericanHighPrecision(reference.option);
+        EXPECT_NEAR(live.price, reference.truth.price, 1e-9) << reference.option;
+        EXPECT_NEAR(live.vega, reference.truth.vega, 1e-9) << reference.option;
+        EXPECT_NEAR(live.rho, reference.truth.rho, 1e-9) << reference.option;
+    }
+}
+
+// One option of the table, the put struck at 45 on 40 for a month at 20 %,
+// is worth exercising at once: its value is its payoff, and its true vega
+// and rho are 0. Relative errors mean nothing there; a fifth of the last
+// shown digit does.
+constexpr double kZeroGreek = 1e-6;
+constexpr double kAbsoluteAllowed = 2e-5;
+
+// The largest relative error over the options with a Greek, and the largest
+// absolute one where it is zero.
+struct Worst {
+    double relative = 0.0;
+    double absolute = 0.0;
+
+    // Notes the error of `value` and tells whether it is within `allowed`
+    // (relative) or kAbsoluteAllowed.
+    bool Note(double value, double truth, double allowed)
+    {
+        const double error = std::fabs(value - truth);
+        if (std::fabs(truth) < kZeroGreek) {
+            absolute = std::max(absolute, error);
+            return error <= kAbsoluteAllowed;
+        }
+        relative = std::max(relative, error / std::fabs(truth));
+        return error <= allowed * std::fabs(truth);
+    }
+};
+
+// Vega and rho at 200 and 1000 steps within 1 % of the truth (the bumps
+// were sized to this table: see treeplan.cpp; the largest errors are printed
+// for the record).
+TEST(AccuracyAgainstQuantLib, VegaAndRhoOverJuTable)
+{
+    constexpr double kAllowed = 0.01;
+    for (int steps : {200, 1000}) {
+        Worst vega;
+        Worst rho;
+        for (const JuReference &row : JuTable()) {
+            _argument_t args = row.option;
+            args.steps = steps;
+            _greeks_t result;
+            ASSERT_EQ(CBinomialCRR().CalculateControlVariate(args, result), 0) << args;
+            EXPECT_TRUE(vega.Note(result.vega, row.truth.vega, kAllowed))
+                << "vega " << result.vega << " against " << row.truth.vega << " for " << args;
+            EXPECT_TRUE(rho.Note(result.rho, row.truth.rho, kAllowed))
+                << "rho " << result.rho << " against " << row.truth.rho << " for " << args;
+        }
+        std::printf("%4d steps: largest vega error %.3f %%, rho %.3f %%; where they are 0: %.1e and %.1e\n", steps,
+                    100.0 * vega.relative, 100.0 * rho.relative, vega.absolute, rho.absolute);
+    }
+}
+
+// Auto asked for the price to 1e-3: every price within that of the truth,
+// and the estimates at least the errors they stand for in all but a few.
+// (To 1e-4 it takes up to 25600 steps on this table, too long for the
+// emulated and sanitized runs of the suite; bench/accuracy_bench.cpp
+// measures that.)
+TEST(AccuracyAgainstQuantLib, AutoStepsReachTheAccuracyOverJuTable)
+{
+    constexpr double kTolerance = 1e-3;
+    constexpr double kNoTimeBound = 1e9;
+    double worst = 0.0;
+    std::int32_t mostSteps = 0;
+    int reached = 0;
+    int covered = 0;
+    for (const JuReference &row : JuTable()) {
+        _auto_result_t result;
+        ASSERT_EQ(EvaluateAuto(row.option, kTolerance, kNoTimeBound, result), 0) << row.option;
+        const double error = std::fabs(result.greeks.price - row.truth.price);
+        EXPECT_LE(error, kTolerance) << row.option << ": " << result.greeks.price << " at " << result.steps << " steps";
+        covered += result.error.price >= error;
+        // The price is the control variate's at the steps reported.
+        _argument_t atSteps = row.option;
+        atSteps.steps = result.steps;
+        _greeks_t plain;
+        CBinomialCRR().CalculateControlVariate(atSteps, plain);
+        EXPECT_EQ(result.greeks.price, plain.price) << row.option;
+        worst = std::max(worst, error);
+        mostSteps = std::max(mostSteps, result.steps);
+        reached += result.reached;
+    }
+    std::printf("Auto to 1e-3: largest error %.2e, %d of %zu reached the estimate, %d covered by it, at most %d "
+                "steps\n",
+                worst, reached, JuTable().size(), covered, mostSteps);
+    EXPECT_GE(covered, 0.95 * JuTable().size());
+}
+
+// A broad table: calls and puts, deep in and out of the money, a week to
+// five years, 5 % to 100 % volatility, rates and dividends from 0, step
+// counts 20 to 1000. The estimate must cover the price's true error in at
+// least 95 % of it; the share within ten times the error and the median
+// ratio are printed.
+TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
+{
+    constexpr std::uint64_t kSeed = 20261216;
+    constexpr int kCases = 120;
+    const std::array<double, 7> strikes = {60.0, 80.0, 95.0, 100.0, 105.0, 120.0, 150.0};
+    const std::array<int, 7> days = {7, 30, 91, 182, 365, 730, 1825};
+    const std::array<double, 6> vols = {0.05, 0.1, 0.2, 0.35, 0.6, 1.0};
+    const std::array<double, 4> rates = {0.0, 0.01, 0.05, 0.1};
+    const std::array<double, 3> divRates = {0.0, 0.02, 0.06};
+    const std::array<int, 7> stepCounts = {20, 30, 50, 100, 200, 500, 1000};
+    std::mt19937_64 random(kSeed);
+    const auto pick = [&random](const auto &values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+    };
+    // QuantLib's own error, near 1e-10 of the strike, is no error of ours.
+    constexpr double kTruthShare = 1e-9;
+
+    int covered = 0;
+    std::vector<double> ratios;
+    for (int i = 0; i < kCases; ++i) {
+        const int callPut = static_cast<int>(random() % 2);
+        const double strike = pick(strikes);
+        const double time = pick(days) / kDaysPerYear;
+        const double rate = pick(rates);
+        const double divRate = pick(divRates);
+        const double vol = pick(vols);
+        const _argument_t args = MakeOption(callPut, kAmerican, 100.0, strike, time, rate, divRate, vol, pick(stepCounts));
+        _greeks_t result;
+        _greeks_error_t estimate;
+        ASSERT_EQ(CalculateWithErrorEstimate(args, result, estimate), 0) << args;
+        const double error = std::fabs(result.price - QuantLibAmericanHighPrecisionPrice(args));
+        const double truthError = kTruthShare * strike;
+        if (estimate.price >= error - truthError)
+            ++covered;
+        if (error > truthError)
+            ratios.push_back(estimate.price / error);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const auto withinTen = std::count_if(ratios.begin(), ratios.end(), [](double ratio) { return ratio <= 10.0; });
+    std::printf("estimate covers %d of %d price errors; of %zu errors above the truth's own, %ld within ten times, "
+                "median ratio %.2f\n",
+                covered, kCases, ratios.size(), static_cast<long>(withinTen), ratios[ratios.size() / 2]);
+    EXPECT_GE(covered, 0.95 * kCases);
+    EXPECT_GE(withinTen, ratios.size() / 2);
+}
+
+// The estimate sits beside the result without touching it, and says
+// exactly nothing where nothing is approximated.
+TEST(ErrorEstimate, LeavesTheResultAsItIsAndIsZeroWhereExact)
+{
+    _argument_t american = StartOption(kPut, kAmerican);
+    _greeks_t plain;
+    CBinomialCRR().CalculateControlVariate(american, plain);
+    _greeks_t result;
+    _greeks_error_t estimate;
+    EXPECT_EQ(CalculateWithErrorEstimate(american, result, estimate), 0);
+    for (const auto field : kGreekFields)
+        EXPECT_EQ(result.*field, plain.*field);
+    EXPECT_GT(estimate.price, 0.0);
+    EXPECT_GT(estimate.vega, 0.0);
+
+    american.skipRhoVega = 1;
+    CalculateWithErrorEstimate(american, result, estimate);
+    EXPECT_TRUE(std::isnan(estimate.rho));
+    EXPECT_TRUE(std::isnan(estimate.vega));
+    EXPECT_GT(estimate.price, 0.0);
+
+    CalculateWithErrorEstimate(StartOption(kPut, kEuropean), result, estimate);
+    EXPECT_EQ(estimate.price, 0.0);
+    EXPECT_EQ(estimate.vega, 0.0);
+
+    _argument_t invalid = american;
+    invalid.vol = 0.0;
+    _auto_result_t automatic;
+    EXPECT_EQ(EvaluateAuto(invalid, 5e-5, 1.0, automatic), kErrorVol);
+    EXPECT_EQ(automatic.steps, 0);
+    EXPECT_FALSE(automatic.reached);
+}
+
+// A time bound too short for more than the first round stops the search
+// there, says so, and still gives Greeks with their estimates.
+TEST(ErrorEstimate, AutoStopsAtItsTimeBound)
+{
+    const _argument_t call = Ju1999Options(0)[31];  // a three-year call with dividends
+    _auto_result_t result;
+    EXPECT_EQ(EvaluateAuto(call, 1e-12, 0.0, result), 0);
+    EXPECT_FALSE(result.reached);
+    EXPECT_EQ(result.steps, kAutoFirstSteps);
+    EXPECT_EQ(result.greekSteps, kAutoFirstSteps);
+    EXPECT_GT(result.error.price, 1e-12);
+    EXPECT_GT(result.error.vega, 0.0);
+
+    _argument_t european = call;
+    european.euroAmer = kEuropean;
+    EXPECT_EQ(EvaluateAuto(european, 1e-12, 0.0, result), 0);
+    EXPECT_TRUE(result.reached);
+    EXPECT_EQ(result.steps, 0);
+    EXPECT_EQ(result.error.price, 0.0);
+}
+
+} // namespace
