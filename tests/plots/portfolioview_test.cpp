@@ -380,6 +380,12 @@ void PortfolioViewTest::eventLoopAnswersDuringARecompute()
     driver.ToggleShowPlot();
     const CPortfolioRecompute *recompute = window.findChild<CPortfolioRecompute *>();
     QVERIFY(!recompute->Busy());
+    // The click below asks the calculator for the closed form, which is
+    // instant, and the window is laid out and painted first, so that the
+    // stretches are the recomputation's.
+    driver.Click("euroButton");
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
 
     QElapsedTimer clock;
     double lastCpu = 0.0;
