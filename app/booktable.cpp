@@ -21,8 +21,10 @@ constexpr int kBookPrecision = 4;
 // stale results.
 const QColor kStaleColor(Qt::gray);
 // The lines the table shows however low the window: the totals and the first
-// rows, all of a small book.
+// rows, all of a small book; and the most it asks room for, beyond which a
+// long book scrolls and leaves the room to the plot.
 constexpr int kMinimumLines = 7;
+constexpr int kMostLines = 15;
 // Text height and a little air, rather than the style's roomy default; and
 // the air beside a number in its cell.
 constexpr int kLinePadding = 6;
@@ -247,7 +249,7 @@ CBookTableModel *BookTable::Book() const
 QSize BookTable::sizeHint() const
 {
     const QSize hint = QTableView::sizeHint();
-    const int lines = verticalHeader()->defaultSectionSize() * book->rowCount();
+    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), kMostLines);
     return QSize(hint.width(), horizontalHeader()->sizeHint().height() + lines + 2 * frameWidth());
 }
 

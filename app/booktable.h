@@ -46,9 +46,9 @@ public:
     explicit BookTable(CPortfolioModel &source, QWidget *parent = nullptr);
 
     CBookTableModel *Book() const;
-    // Tall enough for the header and every line; where the window is too low
-    // for that, the table and the plot above it give up height alike, and
-    // the table scrolls.
+    // Tall enough for the header and every line of a book of some size;
+    // where the window is too low for that, the table and the plot above it
+    // give up height alike, and the table scrolls.
     QSize sizeHint() const override;
     // The header, the totals and the first few rows.
     QSize minimumSizeHint() const override;
