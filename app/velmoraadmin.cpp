@@ -465,8 +465,11 @@ void VelmoraAdmin::QuitButtonClicked()
     if (quitGuard && !quitGuard()) {
         return;
     }
-    // Auto's time bound ends it within half a second.
+    // Auto's time bound ends it within half a second; a portfolio pricing
+    // stops after the evaluations under way. Neither may still run while
+    // the process tears down what the engine shares.
     autoEvaluation->DropAndWait();
+    recompute->Stop();
     std::exit(0);
 }
 

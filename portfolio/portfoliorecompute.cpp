@@ -61,6 +61,12 @@ CPortfolioRecompute::CPortfolioRecompute(CPortfolioModel &model, QObject *parent
 
 CPortfolioRecompute::~CPortfolioRecompute()
 {
+    Stop();
+}
+
+void CPortfolioRecompute::Stop()
+{
+    poll->stop();
     if (current) {
         current->progress.cancelled.store(true, std::memory_order_relaxed);
         retired.push_back(std::move(current));
@@ -69,6 +75,7 @@ CPortfolioRecompute::~CPortfolioRecompute()
         if (job->thread.joinable())
             job->thread.join();
     }
+    retired.clear();
 }
 
 void CPortfolioRecompute::Request()

@@ -28,8 +28,7 @@ class CPortfolioRecompute : public QObject {
     Q_OBJECT
 public:
     explicit CPortfolioRecompute(CPortfolioModel &model, QObject *parent = nullptr);
-    // Cancels what is in flight and waits for its threads, at most for the
-    // evaluations under way; touches no model.
+    // Stops, and touches no model.
     ~CPortfolioRecompute() override;
 
     // Starts bringing the series up to date. With nothing to price, the
@@ -42,6 +41,11 @@ public:
     int Total() const;
     // Milliseconds since the model was last up to date, while busy.
     qint64 Elapsed() const;
+
+    // Cancels what is in flight and waits for its threads, at most for the
+    // evaluations under way; the model stays as it is, and Finished does not
+    // come.
+    void Stop();
 
     // Threads of each pricing; 0 (the default) means one per hardware thread.
     void SetThreads(int threads);

@@ -210,14 +210,23 @@ TEST(PortfolioRecompute, AnEditUndoneInFlightIsSummedAtOnce)
     ExpectSame(ShownBy(model), before);
 }
 
-// Destroyed with a pricing in flight, it waits for the pricing threads and
-// leaves the model alone.
-TEST(PortfolioRecompute, GoesAwayInFlight)
+// Stopped, or destroyed, with a pricing in flight, it waits for the pricing
+// threads and leaves the model alone (as "Quit" needs before the process
+// ends).
+TEST(PortfolioRecompute, StopsInFlight)
 {
     CPortfolioModel model;
     FillBook(model);
     {
         CPortfolioRecompute recompute(model);
+        int finished = 0;
+        QObject::connect(&recompute, &CPortfolioRecompute::Finished, [&finished] { ++finished; });
+        recompute.Request();
+        ASSERT_TRUE(recompute.Busy());
+        recompute.Stop();
+        EXPECT_FALSE(recompute.Busy());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finished, 0);
         recompute.Request();
         ASSERT_TRUE(recompute.Busy());
     }
