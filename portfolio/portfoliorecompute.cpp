@@ -99,8 +99,6 @@ void CPortfolioRecompute::Request()
     }
     current = std::make_unique<Job>(std::move(snapshot));
     Start();
-    if (!wasBusy)
-        emit Started();
 }
 
 bool CPortfolioRecompute::Busy() const

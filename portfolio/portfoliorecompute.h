@@ -51,8 +51,6 @@ public:
     void SetThreads(int threads);
 
 signals:
-    // A pricing started while none was in flight.
-    void Started();
     // A pricing in flight moved on (Done() and Total()); a few times a second.
     void Progressed();
     // The model's series is current: every row priced, the sum made.
