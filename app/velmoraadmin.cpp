@@ -33,7 +33,6 @@
 #include "units.h"
 #include "unittips.h"
 #include "optionfields.h"
-#include "pricegrid.h"
 #include "widgetnaming.h"
 #include "widgetstyle.h"
 #include "windowevaluation.h"
