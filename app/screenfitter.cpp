@@ -31,6 +31,7 @@ void ScreenFitter::Install(QWidget *window)
     windowLayout->setMenuBar(menuBar);
     windowLayout->addWidget(scrollArea);
     auto *fitter = new ScreenFitter(window, scrollArea);
+    fitter->setObjectName(QStringLiteral("screenFitter"));
     content->installEventFilter(fitter);
     // A menu bar set on the window later asks the window for a new layout.
     window->installEventFilter(fitter);
@@ -50,6 +51,16 @@ QSize ScreenFitter::FittedSize(QSize content, QSize available, int scrollBarExte
     if (horizontal)
         size.rheight() += scrollBarExtent;
     return size.boundedTo(available);
+}
+
+void ScreenFitter::FitToArea(QWidget *window, QSize available)
+{
+    ScreenFitter *fitter = window->findChild<ScreenFitter *>(QString(), Qt::FindDirectChildrenOnly);
+    if (fitter == nullptr)
+        return;
+    fitter->area = available;
+    fitter->fittedContent = QSize();
+    fitter->Fit();
 }
 
 ScreenFitter::ScreenFitter(QWidget *window, QScrollArea *scrollArea)
@@ -111,7 +122,7 @@ void ScreenFitter::Fit()
     fittedContent = wanted;
     fittedMenuHeight = menuHeight;
 
-    QSize available = window->screen()->availableGeometry().size();
+    QSize available = area.isValid() ? area : window->screen()->availableGeometry().size();
     // The frame is known once the window manager has framed the window.
     if (window->isVisible())
         available -= window->frameGeometry().size() - window->geometry().size();

@@ -16,6 +16,7 @@ class QWidget;
 // go. On a screen large enough for the content it looks as if there were no
 // scroll area at all.
 class ScreenFitter : public QObject {
+    Q_OBJECT
 public:
     // Moves the window's layout, with everything in it, into a scroll area
     // that becomes the window's only child, and sizes the window. The
@@ -36,6 +37,11 @@ public:
     // fits no screen (a screen that became smaller, a monitor that is gone).
     static bool Restore(QWidget *window, const QRect &frame, const QSize &size);
 
+    // From now on fits the window, as at its first showing, to a work area
+    // of `available` in place of its screen's: the window as it would be on
+    // another screen.
+    static void FitToArea(QWidget *window, QSize available);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -49,6 +55,7 @@ private:
     QScrollArea *scrollArea;
     QSize fittedContent;
     int fittedMenuHeight = 0;
+    QSize area;
 };
 
 #endif

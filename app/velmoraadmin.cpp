@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "autoevaluation.h"
+#include "booktable.h"
 #include "calculatorgrid.h"
 #include "enterevaluates.h"
 #include "greekseries.h"
@@ -23,6 +24,8 @@
 #include "plotfailure.h"
 #include "plotwidget.h"
 #include "portfolioelementwidget.h"
+#include "portfoliorecompute.h"
+#include "pricerangecontrols.h"
 #include "resultdisplay.h"
 #include "screenfitter.h"
 #include "shownresult.h"
@@ -30,15 +33,22 @@
 #include "units.h"
 #include "unittips.h"
 #include "optionfields.h"
-#include "pricegrid.h"
 #include "widgetnaming.h"
 #include "widgetstyle.h"
 #include "windowevaluation.h"
 
 namespace {
 
-const int kPlotMinimumWidth = 1000;
-const int kPlotMinimumHeight = 500;
+// Small enough that on a laptop's screen the plot fits beside the
+// calculator and the rows, large enough to read.
+const int kPlotMinimumWidth = 400;
+const int kPlotMinimumHeight = 300;
+// A recomputation says so once it has taken longer than a glance, and shows
+// how far it is once it has taken longer than a moment; quicker ones just
+// redraw.
+const qint64 kUpdatingNoteAfterMs = 100;
+const qint64 kProgressAfterMs = 400;
+const char kPrice[] = "Price";
 const int kFirstGreekIndex = 0;   // "Price"
 const int kSecondGreekIndex = 1;  // "Delta"
 
@@ -56,11 +66,16 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     titleText = "Velmora 2.2";
     SetDefaultValues();
 
+    windowColumnsLayout = Named(new QHBoxLayout, "windowColumnsLayout");
+    windowColumnsLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout = Named(new QVBoxLayout, "mainLayout");
     mainLayout->setAlignment(Qt::AlignTop);
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(0, 0, 0, 0);
-    setLayout(mainLayout);
+    viewLayout = Named(new QVBoxLayout, "viewLayout");
+    windowColumnsLayout->addLayout(mainLayout, 0);
+    windowColumnsLayout->addLayout(viewLayout, 1);
+    setLayout(windowColumnsLayout);
 
     CreateCalcTypeButtons();
     CreateOptionTypeButtons();
@@ -69,6 +84,7 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     CreateEvaluateButtons();
     CreatePortfolioHeader();
     CreatePortfolioControls();
+    CreateRecompute();
     CreatePlotControls();
 
     setWindowTitle(QString::fromStdString(titleText));
@@ -84,7 +100,12 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     ScreenFitter::Install(this);
 }
 
-VelmoraAdmin::~VelmoraAdmin() = default;
+// The book reads the portfolio, a member, to the last; it goes first, before
+// the members and long before the widget tree.
+VelmoraAdmin::~VelmoraAdmin()
+{
+    delete bookTable;
+}
 
 CPortfolioDocument &VelmoraAdmin::Document()
 {
@@ -228,7 +249,15 @@ void VelmoraAdmin::CreatePlotControls()
     plotControlsLayout->addWidget(showPlotCheckBox);
     plotControlsLayout->addWidget(plot1GreekComboBox);
     plotControlsLayout->addWidget(plot2GreekComboBox);
-    mainLayout->addLayout(plotControlsLayout, 0);
+    // The horizon goes beside the Greeks it draws with, the range on a row
+    // of its own, so that the column stays narrow enough for a laptop.
+    rangeControls = new CPriceRangeControls(portfolio.Model(), underlyingSpinBox, this);
+    auto *plotControlsRow = Named(new QHBoxLayout, "plotControlsRowLayout");
+    plotControlsRow->addLayout(plotControlsLayout, 0);
+    plotControlsRow->addLayout(rangeControls->HorizonLayout(), 0);
+    plotControlsRow->addStretch(1);
+    viewLayout->addLayout(plotControlsRow, 0);
+    viewLayout->addLayout(rangeControls->RangeLayout(), 0);
     // Connected after the indexes are set, so building the row draws nothing.
     connect(showPlotCheckBox, SIGNAL(clicked()), this, SLOT(PlotDisplayFlagClicked()));
     connect(plot1GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
@@ -237,22 +266,32 @@ void VelmoraAdmin::CreatePlotControls()
             this, SLOT(Plot2GreekIndexChanged(const QString &)));
     // After the window's own connections: the portfolio's file keeps the
     // Greeks the plot shows.
+    // The horizon line goes with the price.
     for (QComboBox *selector : {plot1GreekComboBox, plot2GreekComboBox}) {
         connect(selector, QOverload<int>::of(&QComboBox::currentIndexChanged), &document, [this] {
             document.SetPlottedGreeks(plot1GreekComboBox->currentText(), plot2GreekComboBox->currentText());
+            rangeControls->SetPriceShown(plot1GreekComboBox->currentText() == QLatin1String(kPrice)
+                                         || plot2GreekComboBox->currentText() == QLatin1String(kPrice));
         });
     }
     connect(&document, &CPortfolioDocument::Replaced, this, [this] { ShowReplacedPortfolio(); });
 }
 
 // The rows are already in place; the selectors follow the file quietly, so
-// that the plot is drawn once.
+// that the plot is drawn once. A file brings its price range; a new
+// portfolio follows "S: " again.
 void VelmoraAdmin::ShowReplacedPortfolio()
 {
-    const QSignalBlocker blockFirst(plot1GreekComboBox);
-    const QSignalBlocker blockSecond(plot2GreekComboBox);
-    plot1GreekComboBox->setCurrentText(document.FirstGreek());
-    plot2GreekComboBox->setCurrentText(document.SecondGreek());
+    {
+        const QSignalBlocker blockFirst(plot1GreekComboBox);
+        const QSignalBlocker blockSecond(plot2GreekComboBox);
+        const QSignalBlocker blockRange(rangeControls);
+        plot1GreekComboBox->setCurrentText(document.FirstGreek());
+        plot2GreekComboBox->setCurrentText(document.SecondGreek());
+        rangeControls->SetPriceShown(document.FirstGreek() == QLatin1String(kPrice)
+                                     || document.SecondGreek() == QLatin1String(kPrice));
+        rangeControls->ShowModelRange(document.FilePath().isEmpty());
+    }
     ReplotCalculatedGreeks();
     plotWidget->ShowWholeView();
 }
@@ -262,7 +301,35 @@ void VelmoraAdmin::CreatePlotWidget()
     plotWidget = Named(new PlotWidget, "plotWidget");
     plotWidget->setMinimumWidth(kPlotMinimumWidth);
     plotWidget->setMinimumHeight(kPlotMinimumHeight);
-    mainLayout->addWidget(plotWidget, 0);
+    // The plot takes what room is left over; where there is too little, the
+    // plot and the book give up height alike (a stretch factor would have
+    // the plot give up all of it first).
+    plotWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    viewLayout->addWidget(plotWidget, 0);
+    bookTable = Named(new BookTable(portfolio.Model()), "bookTable");
+    viewLayout->addWidget(bookTable, 0);
+    // Once the inputs hold their start values, which the reference price
+    // follows, and the plot exists.
+    connect(rangeControls, &CPriceRangeControls::RangeChanged, this, [this] { ReplotCalculatedGreeks(); });
+}
+
+void VelmoraAdmin::CreateRecompute()
+{
+    recompute = Named(new CPortfolioRecompute(portfolio.Model(), this), "portfolioRecompute");
+    connect(recompute, &CPortfolioRecompute::Progressed, this, [this] { ShowRecomputeProgress(); });
+    connect(recompute, &CPortfolioRecompute::Finished, this, [this] {
+        plotWidget->ShowUpdating(false);
+        DrawSeries();
+    });
+}
+
+void VelmoraAdmin::ShowRecomputeProgress()
+{
+    const qint64 elapsed = recompute->Elapsed();
+    const int total = recompute->Total();
+    const int percent =
+        elapsed >= kProgressAfterMs && total > 0 ? static_cast<int>(100LL * recompute->Done() / total) : -1;
+    plotWidget->ShowUpdating(elapsed >= kUpdatingNoteAfterMs, percent);
 }
 
 void VelmoraAdmin::UpdateInputValues()
@@ -397,8 +464,11 @@ void VelmoraAdmin::QuitButtonClicked()
     if (quitGuard && !quitGuard()) {
         return;
     }
-    // Auto's time bound ends it within half a second.
+    // Auto's time bound ends it within half a second; a portfolio pricing
+    // stops after the evaluations under way. Neither may still run while
+    // the process tears down what the engine shares.
     autoEvaluation->DropAndWait();
+    recompute->Stop();
     std::exit(0);
 }
 
@@ -448,15 +518,22 @@ std::vector<std::pair<_argument_t,_greeks_t> > VelmoraAdmin::CreateDataSeries(_a
 // The series is kept while nothing in the portfolio changed since it was
 // made: another Greek on a curve then reprices nothing, since the series
 // holds all six. A row added while the plot was hidden still counts as a
-// change.
+// change. Anything to price is priced off this thread, and the curves are
+// drawn when it is done (DrawSeries); a change meanwhile supersedes it.
 void VelmoraAdmin::ReplotCalculatedGreeks()
 {
-    const _price_grid_t &grid = kPortfolioGrid;
-    if (!portfolio.SeriesIsCurrent(grid.from, grid.to, grid.count)) {
-        portfolio.CreateGreeksSeries(grid.from, grid.to, grid.count);
+    if (recompute->Busy() || !portfolio.Model().UpToDate()) {
+        recompute->Request();
+        return;
     }
+    DrawSeries();
+}
+
+void VelmoraAdmin::DrawSeries()
+{
     // The portfolio keeps the series of the last sweep.
-    const std::vector<std::pair<double, _greeks_t> > &portfolioDataSeries = portfolio.Model().LastSeries();
+    const CPortfolioModel &model = portfolio.Model();
+    const std::vector<std::pair<double, _greeks_t> > &portfolioDataSeries = model.LastSeries();
     const std::string firstGreek = plot1GreekComboBox->currentText().toStdString();
     const std::string secondGreek = plot2GreekComboBox->currentText().toStdString();
     if (!plotDisplayFlag) {
@@ -467,8 +544,23 @@ void VelmoraAdmin::ReplotCalculatedGreeks()
     const std::vector<double> x = UnderlyingPrices(portfolioDataSeries);
     const CurvePoints first = FinitePoints(x, ExtractGreekSeries(firstGreek, portfolioDataSeries));
     const CurvePoints second = FinitePoints(x, ExtractGreekSeries(secondGreek, portfolioDataSeries));
+    const int priceCurve = firstGreek == kPrice ? 1 : secondGreek == kPrice ? 2 : 0;
+    if (priceCurve != 0 && model.LastSeriesHorizon() != kNoHorizon) {
+        std::vector<double> horizonX;
+        std::vector<double> horizonY;
+        for (const auto &point : model.LastHorizonSeries()) {
+            horizonX.push_back(point.first);
+            horizonY.push_back(point.second);
+        }
+        const CurvePoints horizon = FinitePoints(horizonX, horizonY);
+        plotWidget->UpdateHorizonCurve(horizon.x, horizon.y,
+                                       CPriceRangeControls::HorizonTitle(model.LastSeriesHorizon()).toStdString(),
+                                       priceCurve);
+    } else {
+        plotWidget->UpdateHorizonCurve({}, {}, std::string(), 0);
+    }
     plotWidget->ShowMessage(
-        PlotFailureMessage(portfolioDataSeries, {firstGreek, first}, {secondGreek, second}, portfolio.Model()));
+        PlotFailureMessage(portfolioDataSeries, {firstGreek, first}, {secondGreek, second}, model));
     plotWidget->UpdatePlot1(first.x, first.y, firstGreek);
     plotWidget->UpdatePlot2(second.x, second.y, secondGreek);
 }
@@ -485,10 +577,13 @@ void VelmoraAdmin::UpdatePlotControls()
 }
 
 // Only shows or hides: checking the box again shows the curves last drawn.
+// The book goes with the plot: both show the last recomputation, which a
+// row added while they are hidden does not start.
 void VelmoraAdmin::PlotDisplayFlagClicked()
 {
     plotDisplayFlag = showPlotCheckBox->isChecked();
     plotWidget->setVisible(plotDisplayFlag);
+    bookTable->setVisible(plotDisplayFlag);
 }
 
 void VelmoraAdmin::Plot1GreekIndexChanged(const QString &)

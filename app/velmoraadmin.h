@@ -17,8 +17,11 @@
 
 struct _window_evaluation_t;
 
+class BookTable;
 class CAutoEvaluation;
+class CPortfolioRecompute;
 class CPortfolioRowsView;
+class CPriceRangeControls;
 class CShownResult;
 class PlotWidget;
 class PortfolioElementWidget;
@@ -29,11 +32,15 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QVBoxLayout;
 
-// The calculator window: toggles, inputs, results, the portfolio header, the
-// portfolio rows, the plot controls and the plot of the portfolio's Greeks.
+// The calculator window: toggles, inputs, results, the portfolio header and
+// the portfolio rows in one column, and beside them the plot controls, the
+// plot of the portfolio's Greeks and the book at the reference price. The
+// portfolio is priced off the GUI thread; the plot and the book follow when
+// the prices are in.
 class VelmoraAdmin : public QWidget {
     Q_OBJECT
 
@@ -86,6 +93,13 @@ private:
     void CreatePortfolioControls();
     void CreatePlotControls();
     void CreatePlotWidget();
+    // The portfolio's recomputation off the GUI thread, and what the window
+    // shows of it.
+    void CreateRecompute();
+    void ShowRecomputeProgress();
+    // Draws the curves, the horizon line and the plot's message from the
+    // last series, while the plot is shown.
+    void DrawSeries();
     // Connects a new row's requests to the window's slots.
     void ConnectPortfolioRow(PortfolioElementWidget *row);
     // Shows the Greeks of a portfolio just opened or renewed and draws it at
@@ -118,8 +132,13 @@ private:
     CPortfolio portfolio;
     CPortfolioDocument document{portfolio.Model()};
     CPortfolioRowsView *rowsView = nullptr;
+    CPortfolioRecompute *recompute = nullptr;
     std::function<bool()> quitGuard;
+    // The calculator and the rows on the left, the plot and the book on the
+    // right.
+    QHBoxLayout *windowColumnsLayout = nullptr;
     QVBoxLayout *mainLayout = nullptr;
+    QVBoxLayout *viewLayout = nullptr;
     QGridLayout *toggleLayout = nullptr;
     QPushButton *priceButton = nullptr;
     QPushButton *impVolButton = nullptr;
@@ -167,6 +186,8 @@ private:
     QPushButton *quitButton = nullptr;
     QPushButton *addToPortfolioButton = nullptr;
     QVBoxLayout *portfolioRowsLayout = nullptr;
+    // The rows scroll on their own, under the calculator and the header.
+    QScrollArea *portfolioRowsScrollArea = nullptr;
     QHBoxLayout *portfolioHeaderLayout = nullptr;
     QLabel *callPutHeaderLabel = nullptr;
     QLabel *euroAmerHeaderLabel = nullptr;
@@ -183,6 +204,8 @@ private:
     QCheckBox *showPlotCheckBox = nullptr;
     QComboBox *plot1GreekComboBox = nullptr;
     QComboBox *plot2GreekComboBox = nullptr;
+    CPriceRangeControls *rangeControls = nullptr;
+    BookTable *bookTable = nullptr;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
@@ -19,16 +20,20 @@
 #include "greekseries.h"
 #include "portfolio.h"
 #include "portfolioelementwidget.h"
+#include "portfoliomodel.h"
+#include "portfoliorecompute.h"
+#include "rowpricing.h"
 #include "velmoraadmin.h"
 
 // What a portfolio edit costs, next to a full recomputation of the same
 // rows, which is what every edit used to cost. Twice: on the portfolio
-// alone (a row's strike, a quantity, an added row, then a new series), and
+// alone (a row's strike, a quantity, an added row, then a new series; the
+// reference price, which moves the grid; the horizon of the value line), and
 // on the real window the way its controls reach it (a row's slots, the
-// combo box, the "AddToPortfolio" button), where the two curves are drawn
-// as well. One run gives the ratios:
+// combo box, the "AddToPortfolio" button), where the prices come in off the
+// GUI thread and the two curves are drawn as well. One run gives the ratios:
 //   PortfolioFullRecomputation/steps/rows  against
-//   Portfolio{RowEdit,QuantityEdit,AddRow} and
+//   Portfolio{RowEdit,QuantityEdit,AddRow,ReferenceChange,HorizonChange} and
 //   Window{RowEdit,QuantityEdit,GreekChange,AddRow} at the same steps and rows.
 
 namespace {
@@ -147,7 +152,23 @@ public:
         }
     }
 
-    void AddRow() { Child<QPushButton>(window, "addToPortfolioButton")->click(); }
+    void AddRow()
+    {
+        Child<QPushButton>(window, "addToPortfolioButton")->click();
+        Drawn();
+    }
+
+    // Runs the event loop until the prices of the last change are in and
+    // drawn, as the user waits for them.
+    void Drawn()
+    {
+        CPortfolioRecompute *recompute = window.findChild<CPortfolioRecompute *>();
+        if (!recompute->Busy())
+            return;
+        QEventLoop loop;
+        QObject::connect(recompute, &CPortfolioRecompute::Finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
     int RowCount() const { return Child<QLayout>(window, "portfolioRowsLayout")->count(); }
 
@@ -163,6 +184,7 @@ public:
         const MutedStdout muted;
         Row(RowCount() - 1)->RemoveButtonClicked();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Drawn();
     }
 
     QComboBox *FirstGreek() const { return Child<QComboBox>(window, "plot1GreekComboBox"); }
@@ -197,6 +219,45 @@ void PortfolioFullRecomputation(benchmark::State &state)
         CPortfolio portfolio;
         AddRows(portfolio, Steps(state), Rows(state));
         benchmark::DoNotOptimize(Sweep(portfolio));
+    }
+}
+
+// What the window's recomputation does off the GUI thread: the stale rows
+// priced, the results back, the series summed.
+const CPortfolioModel::Series &Recompute(CPortfolioModel &model)
+{
+    model.ApplyResults(PriceSnapshot(model.Snapshot(), 0));
+    return model.UpdateSeries();
+}
+
+// The reference price moves by one and back, and the grid with it: every
+// row is priced again on the new grid and at the new reference.
+void PortfolioReferenceChange(benchmark::State &state)
+{
+    CPortfolio portfolio;
+    AddRows(portfolio, Steps(state), Rows(state));
+    CPortfolioModel &model = portfolio.Model();
+    Recompute(model);
+    long k = 0;
+    for (auto _ : state) {
+        model.SetPriceRange(k++ % 2 == 0 ? 101.0 : 100.0, kDefaultPriceSpan);
+        benchmark::DoNotOptimize(Recompute(model));
+    }
+}
+
+// The horizon of the value line moves between 10 and 20 days: every row's
+// price only, with its time shortened, at every grid price.
+void PortfolioHorizonChange(benchmark::State &state)
+{
+    CPortfolio portfolio;
+    AddRows(portfolio, Steps(state), Rows(state));
+    CPortfolioModel &model = portfolio.Model();
+    model.SetHorizon(20.0);
+    Recompute(model);
+    long k = 0;
+    for (auto _ : state) {
+        model.SetHorizon(k++ % 2 == 0 ? 10.0 : 20.0);
+        benchmark::DoNotOptimize(Recompute(model));
     }
 }
 
@@ -257,6 +318,7 @@ void WindowRowEdit(benchmark::State &state)
         const RowEdit edit = NthEdit(k++, Rows(state));
         const double strike = kRowOptions[edit.row].strike;
         window.Row(edit.row)->StrikeValueChanged(edit.up ? strike + 0.1 : strike);
+        window.Drawn();
     }
 }
 
@@ -267,6 +329,7 @@ void WindowQuantityEdit(benchmark::State &state)
     for (auto _ : state) {
         const RowEdit edit = NthEdit(k++, Rows(state));
         window.Row(edit.row)->QuantityValueChanged(edit.up ? 2 : 1);
+        window.Drawn();
     }
 }
 
@@ -275,8 +338,10 @@ void WindowGreekChange(benchmark::State &state)
 {
     PortfolioWindow window(Steps(state), Rows(state));
     QComboBox *greek = window.FirstGreek();
-    for (auto _ : state)
+    for (auto _ : state) {
         greek->setCurrentIndex(greek->currentIndex() == 0 ? 2 : 0);
+        window.Drawn();
+    }
 }
 
 // "AddToPortfolio" with the inputs of the last row added; the row is taken
@@ -307,6 +372,8 @@ BENCHMARK(PortfolioFullRecomputation)->Apply(Configurations);
 BENCHMARK(PortfolioRowEdit)->Apply(Configurations);
 BENCHMARK(PortfolioQuantityEdit)->Apply(Configurations);
 BENCHMARK(PortfolioAddRow)->Apply(Configurations);
+BENCHMARK(PortfolioReferenceChange)->Apply(Configurations);
+BENCHMARK(PortfolioHorizonChange)->Apply(Configurations);
 BENCHMARK(WindowRowEdit)->Apply(Configurations);
 BENCHMARK(WindowQuantityEdit)->Apply(Configurations);
 BENCHMARK(WindowGreekChange)->Apply(Configurations);

@@ -1,7 +1,10 @@
 #include "plotwidget.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPen>
 #include <QPointF>
+#include <QProgressBar>
 #include <QString>
 #include <QVBoxLayout>
 #include <QVector>
@@ -21,6 +24,13 @@ constexpr double kLegendRatioDefault = -1.0;
 constexpr int kPlotMinimumHeight = 100;
 // Width 0 is a cosmetic one-pixel line; Qt 5's colour-only pen would be 1 wide.
 constexpr double kCosmeticPenWidth = 0.0;
+// The horizon line beside the blue and beside the red curve: a darker shade
+// of the same colour, dashed, so that it reads as the same quantity later.
+const QColor kHorizonColors[] = {Qt::darkBlue, Qt::darkRed};
+// The updating note's place in the canvas's corner and its bar's width.
+constexpr int kNoteMargin = 8;
+constexpr int kProgressWidth = 120;
+const QSize kPreferredSize(900, 550);
 }
 
 PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
@@ -29,6 +39,8 @@ PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
     plot = new QwtPlot(this);
     plot1Curve = new QwtPlotCurve(QString("Plot1"));
     plot2Curve = new QwtPlotCurve(QString("Plot2"));
+    // Attached only while shown, after the two curves.
+    horizonCurve = new QwtPlotCurve(QString("Horizon"));
     legend = new QwtLegend;
     plot1Curve->attach(plot);
     plot2Curve->attach(plot);
@@ -43,6 +55,69 @@ PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
     message->attach(plot);
     // The read-out, zoom and pan; the plot owns them.
     tools = new CPlotTools(plot);
+
+    // Over the canvas, not in the plot: it never moves the axes, and an
+    // exported picture leaves it out.
+    updatingNote = new QWidget(plot->canvas());
+    updatingNote->setObjectName(QStringLiteral("updatingNote"));
+    updatingNote->setAutoFillBackground(true);
+    auto *noteLayout = new QHBoxLayout(updatingNote);
+    noteLayout->addWidget(new QLabel(QStringLiteral("Updating\u2026")));
+    updatingProgress = new QProgressBar;
+    updatingProgress->setObjectName(QStringLiteral("updatingProgress"));
+    updatingProgress->setRange(0, 100);
+    updatingProgress->setFixedWidth(kProgressWidth);
+    noteLayout->addWidget(updatingProgress);
+    updatingNote->move(kNoteMargin, kNoteMargin);
+    updatingNote->hide();
+}
+
+PlotWidget::~PlotWidget()
+{
+    // Owned by the plot only while attached.
+    if (horizonCurve->plot() == nullptr)
+        delete horizonCurve;
+}
+
+QSize PlotWidget::sizeHint() const
+{
+    return kPreferredSize;
+}
+
+void PlotWidget::ShowUpdating(bool updating, int percent)
+{
+    const bool barShown = percent >= 0;
+    if (barShown)
+        updatingProgress->setValue(percent);
+    if (updatingNote->isHidden() == !updating && updatingProgress->isHidden() == !barShown)
+        return;
+    updatingProgress->setVisible(barShown);
+    updatingNote->adjustSize();
+    updatingNote->setVisible(updating);
+    if (updating)
+        updatingNote->raise();
+}
+
+void PlotWidget::UpdateHorizonCurve(const std::vector<double> &x, const std::vector<double> &y,
+                                    const std::string &title, int alongCurve)
+{
+    if (alongCurve != 1 && alongCurve != 2) {
+        horizonCurve->detach();
+        return;
+    }
+    QVector<QPointF> points;
+    const std::size_t pointCount = std::min(x.size(), y.size());
+    points.reserve(static_cast<int>(pointCount));
+    for (std::size_t i = 0; i < pointCount; ++i)
+        points.append(QPointF(x[i], y[i]));
+    auto *seriesData = new QwtPointSeriesData;
+    seriesData->setSamples(points);
+    horizonCurve->setData(seriesData);
+    horizonCurve->setTitle(QString::fromStdString(title));
+    horizonCurve->setPen(QPen(QBrush(kHorizonColors[alongCurve - 1]), kCosmeticPenWidth, Qt::DashLine));
+    horizonCurve->setYAxis(alongCurve == 1 ? QwtPlot::yLeft : QwtPlot::yRight);
+    horizonCurve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
+    horizonCurve->attach(plot);
 }
 
 void PlotWidget::ShowWholeView()

@@ -12,19 +12,35 @@ class QVBoxLayout;
 class QwtLegend;
 class QwtPlotCurve;
 class PlotMessage;
+class QLabel;
+class QProgressBar;
 class QString;
 
 // Two Greeks against the underlying price: curve 1 in blue on the left axis,
-// curve 2 in red on the right axis, sharing the x axis "S". Every update
-// replaces a curve's whole data set and replots once. Both y axes ignore
-// differences that are only rounding noise.
+// curve 2 in red on the right axis, sharing the x axis "S", and beside the
+// curve that shows the price, when asked, the value at a horizon as a dashed
+// line of that curve's colour family. Every update replaces a curve's whole
+// data set and replots once. Both y axes ignore differences that are only
+// rounding noise.
 class PlotWidget : public QWidget {
     Q_OBJECT
 public:
     explicit PlotWidget(QWidget *parent = 0);
+    ~PlotWidget() override;
+
+    // Room to read the curves where the screen has it.
+    QSize sizeHint() const override;
 
     void UpdatePlot1(const std::vector<double> &x, const std::vector<double> &y, std::string greekName);
     void UpdatePlot2(const std::vector<double> &x, const std::vector<double> &y, std::string greekName);
+    // The line beside curve `alongCurve` (1 or 2), titled `title` in the
+    // legend; 0 takes it away. It is drawn with the next update's replot.
+    void UpdateHorizonCurve(const std::vector<double> &x, const std::vector<double> &y, const std::string &title,
+                            int alongCurve);
+    // A note on the canvas that the curves are being recomputed, with a bar
+    // of the share done for `percent` from 0 to 100; false takes it away.
+    // The curves stay as they are meanwhile.
+    void ShowUpdating(bool updating, int percent = -1);
     // Words on the canvas saying why a curve is missing; empty removes them.
     // They appear with the next update's replot.
     void ShowMessage(const QString &text);
@@ -42,9 +58,12 @@ private:
     QwtPlot *plot;
     QwtPlotCurve *plot1Curve;
     QwtPlotCurve *plot2Curve;
+    QwtPlotCurve *horizonCurve;
     QwtLegend *legend;
     PlotMessage *message;
     CPlotTools *tools;
+    QWidget *updatingNote;
+    QProgressBar *updatingProgress;
 };
 
 #endif

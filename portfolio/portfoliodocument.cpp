@@ -8,7 +8,13 @@ CPortfolioDocument::CPortfolioDocument(CPortfolioModel &model, QObject *parent)
 {
     connect(&model, &CPortfolioModel::rowsInserted, this, &CPortfolioDocument::Changed);
     connect(&model, &CPortfolioModel::rowsRemoved, this, &CPortfolioDocument::Changed);
-    connect(&model, &CPortfolioModel::dataChanged, this, &CPortfolioDocument::Changed);
+    // The result columns change with every recomputation, which the file
+    // does not keep.
+    connect(&model, &CPortfolioModel::dataChanged, this, [this](const QModelIndex &topLeft) {
+        if (!CPortfolioModel::IsResultColumn(topLeft.column()))
+            emit Changed();
+    });
+    connect(&model, &CPortfolioModel::PriceRangeChanged, this, &CPortfolioDocument::Changed);
     MarkSaved(QString());
 }
 
@@ -24,6 +30,8 @@ QString CPortfolioDocument::FilePath() const
 
 bool CPortfolioDocument::HasUnsavedChanges() const
 {
+    if (filePath.isEmpty() && model.rowCount() == 0)
+        return false;
     return EncodePortfolio(Contents()) != savedText;
 }
 
@@ -53,6 +61,8 @@ _portfolio_file_t CPortfolioDocument::Contents() const
     }
     contents.plot1Greek = firstGreek;
     contents.plot2Greek = secondGreek;
+    contents.referencePrice = model.ReferencePrice();
+    contents.priceSpan = model.PriceSpan();
     return contents;
 }
 
@@ -101,6 +111,7 @@ void CPortfolioDocument::Show(const _portfolio_file_t &contents)
         model.AppendRow(row.args, row.quantity);
     firstGreek = contents.plot1Greek;
     secondGreek = contents.plot2Greek;
+    model.SetPriceRange(contents.referencePrice, contents.priceSpan);
 }
 
 void CPortfolioDocument::MarkSaved(const QString &path)

@@ -9,10 +9,10 @@
 
 class CPortfolioModel;
 
-// The portfolio as a file holds it: the model's rows and the two Greeks the
-// plot shows, with the file they were last saved to or opened from and
-// whether they have changed since. Opening and New replace the rows one by
-// one, so each removal is traced as the "X" button's is.
+// The portfolio as a file holds it: the model's rows and price range and the
+// two Greeks the plot shows, with the file they were last saved to or opened
+// from and whether they have changed since. Opening and New replace the rows
+// one by one, so each removal is traced as the "X" button's is.
 class CPortfolioDocument : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     CPortfolioModel &Model() const;
     // Empty for a portfolio never saved or opened.
     QString FilePath() const;
+    // An empty portfolio that was never saved or opened has nothing to lose,
+    // whatever its Greeks or price range.
     bool HasUnsavedChanges() const;
 
     QString FirstGreek() const;
@@ -31,7 +33,8 @@ public:
     // The rows and Greeks as the file would keep them.
     _portfolio_file_t Contents() const;
 
-    // An empty portfolio showing Price and Delta, saved to no file.
+    // An empty portfolio showing Price and Delta around the default price
+    // range, saved to no file.
     void New();
     // The same, showing the two Greeks named; at start, the ones the plot
     // showed last time.

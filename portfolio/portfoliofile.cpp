@@ -32,6 +32,9 @@ const QString kVersionKey = QStringLiteral("formatVersion");
 const QString kPlot1Key = QStringLiteral("plot1Greek");
 const QString kPlot2Key = QStringLiteral("plot2Greek");
 const QString kRowsKey = QStringLiteral("rows");
+const QString kReferenceKey = QStringLiteral("referencePrice");
+const QString kSpanKey = QStringLiteral("priceSpan");
+constexpr int kFirstVersionWithRange = 2;
 
 QString Quoted(const QString &text)
 {
@@ -237,6 +240,8 @@ QByteArray EncodePortfolio(const _portfolio_file_t &portfolio)
     document[kVersionKey] = kPortfolioFormatVersion;
     document[kPlot1Key] = portfolio.plot1Greek;
     document[kPlot2Key] = portfolio.plot2Greek;
+    document[kReferenceKey] = portfolio.referencePrice;
+    document[kSpanKey] = portfolio.priceSpan;
     document[kRowsKey] = rows;
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
@@ -279,6 +284,10 @@ bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QStr
     _portfolio_file_t decoded;
     decoded.plot1Greek = DecodeGreek(reader, kPlot1Key);
     decoded.plot2Greek = DecodeGreek(reader, kPlot2Key);
+    if (version >= kFirstVersionWithRange) {
+        decoded.referencePrice = reader.Number(kReferenceKey, kMinimumReferencePrice, kMaximumReferencePrice);
+        decoded.priceSpan = reader.Number(kSpanKey, kMinimumPriceSpan, kMaximumPriceSpan);
+    }
     if (reader.Failed()) {
         return false;
     }

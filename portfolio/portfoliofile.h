@@ -2,14 +2,16 @@
 #define VELMORA_PORTFOLIO_PORTFOLIOFILE_H
 
 // The portfolio file: a JSON document that a person can read, naming its
-// format and version in its first keys, then the two plotted Greeks and every
-// row in the units the row shows (days and percent). Qt Core only, so that it
-// can be tested and fuzzed without a window.
+// format and version in its first keys, then the two plotted Greeks, the
+// price range the portfolio is viewed over (from version 2) and every row in
+// the units the row shows (days and percent). Qt Core only, so that it can be
+// tested and fuzzed without a window.
 
 #include <QByteArray>
 #include <QString>
 #include <vector>
 
+#include "pricegrid.h"
 #include "records.h"
 
 // One row as the file keeps it. Only the fields a row carries are written
@@ -25,10 +27,15 @@ struct _portfolio_file_t {
     std::vector<_portfolio_file_row_t> rows;
     QString plot1Greek = QStringLiteral("Price");
     QString plot2Greek = QStringLiteral("Delta");
+    // The price the grid is centred on and its span; a version 1 file, made
+    // when the grid was always around 100 by 1.2, reads as that.
+    double referencePrice = kDefaultReferencePrice;
+    double priceSpan = kDefaultPriceSpan;
 };
 
 extern const char kPortfolioFormatName[];
-constexpr int kPortfolioFormatVersion = 1;
+// 1: rows and Greeks; 2: also the reference price and the span.
+constexpr int kPortfolioFormatVersion = 2;
 // For file dialogs: the extension without its dot, and the name filter.
 extern const char kPortfolioFileSuffix[];
 extern const char kPortfolioNameFilter[];

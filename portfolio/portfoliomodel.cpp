@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "failuretext.h"
+#include "greeknames.h"
+
 namespace {
 
 // The fields a row has a column for, in the option table's order.
@@ -43,7 +46,22 @@ int CPortfolioModel::rowCount(const QModelIndex &parent) const
 
 int CPortfolioModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(ColumnFields().size());
+    return parent.isValid() ? 0 : FirstResultColumn() + kResultColumnCount;
+}
+
+int CPortfolioModel::FirstResultColumn()
+{
+    return static_cast<int>(ColumnFields().size());
+}
+
+bool CPortfolioModel::IsResultColumn(int column)
+{
+    return column >= FirstResultColumn() && column < FirstResultColumn() + kResultColumnCount;
+}
+
+double _greeks_t::*CPortfolioModel::ResultField(int column)
+{
+    return kGreekFields[column - FirstResultColumn()];
 }
 
 OptionField CPortfolioModel::ColumnField(int column)
@@ -62,10 +80,25 @@ int CPortfolioModel::ColumnOf(OptionField field)
 
 QVariant CPortfolioModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const Row &row = rows[static_cast<std::size_t>(index.row())];
+    if (IsResultColumn(index.column())) {
+        if (role == kStaleRole)
+            return !Fits(row);
+        if (role != Qt::DisplayRole || !row.results.Priced())
+            return QVariant();
+        const _row_point_t &point = row.results.atReference;
+        if (point.failure != kErrorNone) {
+            return index.column() == FirstResultColumn() ? QVariant(EvaluationFailureText(point.failure))
+                                                         : QVariant();
+        }
+        return row.element->quantity * (point.greeks.*ResultField(index.column()));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     const OptionField field = ColumnField(index.column());
-    const double shown = rows[static_cast<std::size_t>(index.row())].element->Shown(field);
+    const double shown = row.element->Shown(field);
     if (IsChoice(field))
         return QString::fromLatin1(OptionFieldOf(field).letters[shown == 0.0 ? 0 : 1]);
     if (IsWholeNumber(field))
@@ -77,6 +110,11 @@ QVariant CPortfolioModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (IsResultColumn(section)) {
+        // A row's price times its quantity is what it is worth.
+        const int greek = section - FirstResultColumn();
+        return greek == 0 ? QStringLiteral("Value") : QString::fromLatin1(kGreekNames[greek]);
+    }
     return QString::fromLatin1(OptionFieldOf(ColumnField(section)).columnCaption);
 }
 
@@ -84,7 +122,7 @@ QVariant CPortfolioModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags CPortfolioModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags itemFlags = QAbstractTableModel::flags(index);
-    if (index.isValid() && !IsChoice(ColumnField(index.column())))
+    if (index.isValid() && !IsResultColumn(index.column()) && !IsChoice(ColumnField(index.column())))
         itemFlags |= Qt::ItemIsEditable;
     return itemFlags;
 }
@@ -169,7 +207,17 @@ bool CPortfolioModel::SetField(RowId id, OptionField field, double shown)
     ++generation;
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    // Stale now, or weighted otherwise.
+    ResultsChanged(row, row);
     return true;
+}
+
+void CPortfolioModel::ResultsChanged(int first, int last)
+{
+    if (first > last)
+        return;
+    emit dataChanged(index(first, FirstResultColumn()), index(last, FirstResultColumn() + kResultColumnCount - 1),
+                     {Qt::DisplayRole, kStaleRole});
 }
 
 std::uint64_t CPortfolioModel::Generation() const
@@ -188,6 +236,54 @@ void CPortfolioModel::SetGrid(const _price_grid_t &newGrid)
         return;
     grid = newGrid;
     ++generation;
+    ResultsChanged(0, rowCount() - 1);
+}
+
+void CPortfolioModel::SetPriceRange(double newReference, double newSpan)
+{
+    const _price_grid_t around = GridAround(newReference, newSpan);
+    if (BitwiseEqual(reference, newReference) && BitwiseEqual(span, newSpan) && grid.SameAs(around))
+        return;
+    reference = newReference;
+    span = newSpan;
+    grid = around;
+    ++generation;
+    ResultsChanged(0, rowCount() - 1);
+    emit PriceRangeChanged();
+}
+
+double CPortfolioModel::ReferencePrice() const
+{
+    return reference;
+}
+
+double CPortfolioModel::PriceSpan() const
+{
+    return span;
+}
+
+void CPortfolioModel::SetHorizon(double days)
+{
+    if (BitwiseEqual(horizonDays, days))
+        return;
+    horizonDays = days;
+    ++generation;
+    emit PriceRangeChanged();
+}
+
+double CPortfolioModel::Horizon() const
+{
+    return horizonDays;
+}
+
+bool CPortfolioModel::Fits(const Row &row) const
+{
+    return row.results.Fit(row.element->Inputs(), grid, reference);
+}
+
+bool CPortfolioModel::HorizonFits(const Row &row) const
+{
+    return horizonDays == kNoHorizon || row.horizon.Fit(row.element->Inputs(), grid, horizonDays);
 }
 
 _portfolio_snapshot_t CPortfolioModel::Snapshot() const
@@ -195,23 +291,36 @@ _portfolio_snapshot_t CPortfolioModel::Snapshot() const
     _portfolio_snapshot_t snapshot;
     snapshot.generation = generation;
     snapshot.grid = grid;
+    snapshot.reference = reference;
+    snapshot.horizonDays = horizonDays;
     for (const Row &row : rows) {
-        const _row_inputs_t inputs = row.element->Inputs();
-        if (!row.results.Fit(inputs, grid))
-            snapshot.rows.emplace_back(row.id, inputs);
+        if (!Fits(row))
+            snapshot.rows.emplace_back(row.id, row.element->Inputs());
+        if (!HorizonFits(row))
+            snapshot.horizonRows.emplace_back(row.id, row.element->Inputs());
     }
     return snapshot;
 }
 
-void CPortfolioModel::ApplyResults(std::vector<_priced_row_t> priced)
+void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
 {
-    for (_priced_row_t &one : priced) {
+    for (_priced_row_t &one : priced.rows) {
         const int row = RowOf(one.id);
         if (row < 0)
             continue;
         Row &target = rows[static_cast<std::size_t>(row)];
-        if (one.results.Fit(target.element->Inputs(), grid))
+        if (one.results.Fit(target.element->Inputs(), grid, reference)) {
             target.results = std::move(one.results);
+            ResultsChanged(row, row);
+        }
+    }
+    for (_priced_horizon_t &one : priced.horizons) {
+        const int row = RowOf(one.id);
+        if (row < 0)
+            continue;
+        Row &target = rows[static_cast<std::size_t>(row)];
+        if (one.horizon.Fit(target.element->Inputs(), grid, horizonDays))
+            target.horizon = std::move(one.horizon);
     }
 }
 
@@ -220,15 +329,44 @@ const _row_results_t &CPortfolioModel::Results(int row) const
     return rows.at(static_cast<std::size_t>(row)).results;
 }
 
+const _row_horizon_t &CPortfolioModel::HorizonResults(int row) const
+{
+    return rows.at(static_cast<std::size_t>(row)).horizon;
+}
+
+bool CPortfolioModel::ResultsFit(int row) const
+{
+    return Fits(rows.at(static_cast<std::size_t>(row)));
+}
+
+CPortfolioModel::ReferenceTotal CPortfolioModel::TotalAtReference() const
+{
+    ReferenceTotal sum;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row &row = rows[r];
+        if (!row.results.Priced()) {
+            sum.priced = false;
+            continue;
+        }
+        sum.current = sum.current && Fits(row);
+        if (row.results.atReference.failure != kErrorNone && sum.failingRow < 0)
+            sum.failingRow = static_cast<int>(r);
+        sum.total = CombineGreeks(1, sum.total, row.element->quantity, row.results.atReference.greeks);
+    }
+    return sum;
+}
+
 const CPortfolioModel::Series &CPortfolioModel::UpdateSeries()
 {
     // Results still missing or out of date (a recomputation in flight while
     // a row changed) leave the last series and the records as they were.
     for (const Row &row : rows) {
-        if (!row.results.Fit(row.element->Inputs(), grid))
+        if (!Fits(row) || !HorizonFits(row))
             return series;
     }
     series.clear();
+    horizonSeries.clear();
+    seriesHorizon = horizonDays;
     if (grid.count <= 0)
         return series;
     series.reserve(static_cast<std::size_t>(grid.count));
@@ -238,6 +376,17 @@ const CPortfolioModel::Series &CPortfolioModel::UpdateSeries()
             total = CombineGreeks(1, total, row.element->quantity, row.results.points[static_cast<std::size_t>(i)].greeks);
         if (total.errorCode == kErrorNone)
             series.emplace_back(grid.PriceAt(i), total);
+    }
+    if (horizonDays != kNoHorizon) {
+        horizonSeries.reserve(static_cast<std::size_t>(grid.count));
+        for (int i = 0; i < grid.count; ++i) {
+            _greeks_t total;
+            for (const Row &row : rows)
+                total = CombineGreeks(1, total, row.element->quantity,
+                                      row.horizon.points[static_cast<std::size_t>(i)].greeks);
+            if (total.errorCode == kErrorNone)
+                horizonSeries.emplace_back(grid.PriceAt(i), total.price);
+        }
     }
     for (Row &row : rows) {
         row.element->SetUnderlying(grid.LastPrice());
@@ -259,10 +408,20 @@ const _price_grid_t &CPortfolioModel::LastSeriesGrid() const
     return seriesGrid;
 }
 
+const CPortfolioModel::HorizonSeries &CPortfolioModel::LastHorizonSeries() const
+{
+    return horizonSeries;
+}
+
+double CPortfolioModel::LastSeriesHorizon() const
+{
+    return seriesHorizon;
+}
+
 bool CPortfolioModel::Untouched(const Row &row, const _price_grid_t &onGrid) const
 {
     const _portfolio_element_t &element = *row.element;
-    return row.results.Fit(element.Inputs(), onGrid) && row.weight == element.quantity
+    return row.results.Fit(element.Inputs(), onGrid, reference) && row.weight == element.quantity
            && BitwiseEqual(element.args.underlying, onGrid.LastPrice())
            && SameGreeks(element.greeks, row.results.points.back().greeks);
 }
@@ -273,6 +432,17 @@ bool CPortfolioModel::SeriesIsCurrent(const _price_grid_t &onGrid) const
         return false;
     for (const Row &row : rows) {
         if (!Untouched(row, onGrid))
+            return false;
+    }
+    return true;
+}
+
+bool CPortfolioModel::UpToDate() const
+{
+    if (!SeriesIsCurrent(grid) || !BitwiseEqual(seriesHorizon, horizonDays))
+        return false;
+    for (const Row &row : rows) {
+        if (!HorizonFits(row))
             return false;
     }
     return true;

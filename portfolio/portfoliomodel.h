@@ -20,16 +20,31 @@
 // portfolio goes through here; a table or the row widgets view it as an
 // item model whose columns are the rows' editable fields.
 //
+// The rows are viewed around a reference price: the grid spans it, and
+// each row is also priced at the reference itself, where the result columns
+// after the input columns show its value and Greeks times its quantity. A
+// horizon in days from today, when set, adds each row's value at that
+// horizon on the grid.
+//
 // A recomputation takes a Snapshot of the rows whose results no longer fit
 // (a copy, by id), prices it anywhere (PriceSnapshot), hands the results
 // back by id (ApplyResults) and sums them (UpdateSeries). A row is stale
 // when its inputs are not bit for bit those its results were priced from,
-// so a record changed by any writer is priced again, and results for a row
-// that changed or went since its snapshot are dropped.
+// or the grid, the reference or the horizon moved, so a record changed by
+// any writer is priced again, and results for a row that changed or went
+// since its snapshot are dropped.
 class CPortfolioModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using Series = std::vector<std::pair<double, _greeks_t> >;
+    // The portfolio's value at the horizon, by grid price.
+    using HorizonSeries = std::vector<std::pair<double, double> >;
+
+    // True in a result cell whose results were priced for other inputs, an
+    // other grid or reference, or not yet at all.
+    static constexpr int kStaleRole = Qt::UserRole + 1;
+    // The result columns: the value, then the five Greeks.
+    static constexpr int kResultColumnCount = 6;
 
     explicit CPortfolioModel(QObject *parent = nullptr);
     ~CPortfolioModel() override;
@@ -37,7 +52,9 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     // A choice column shows its letter, the others their value in the unit
-    // the row shows.
+    // the row shows. A result column shows its number times the quantity,
+    // and for a row that cannot be priced at the reference the first shows
+    // why, the others nothing.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -47,6 +64,11 @@ public:
     // option table's order.
     static OptionField ColumnField(int column);
     static int ColumnOf(OptionField field);
+    // The columns after the fields': value (price), delta, gamma, theta, rho
+    // and vega at the reference price, times the quantity.
+    static int FirstResultColumn();
+    static bool IsResultColumn(int column);
+    static double _greeks_t::*ResultField(int column);
 
     // Appends a row made from a copy of `args`.
     RowId AppendRow(const _argument_t &args, int quantity = 1);
@@ -68,45 +90,90 @@ public:
     std::uint64_t Generation() const;
 
     const _price_grid_t &Grid() const;
+    // Any grid; the reference price and span stay as they are.
     void SetGrid(const _price_grid_t &grid);
+    // The grid around `reference` by `span` (GridAround), and the price the
+    // result columns are priced at.
+    void SetPriceRange(double reference, double span);
+    double ReferencePrice() const;
+    double PriceSpan() const;
+    // Days from today, or kNoHorizon.
+    void SetHorizon(double days);
+    double Horizon() const;
 
-    // The rows whose results do not fit their inputs on the grid.
+    // The rows whose results, or whose values at the horizon, do not fit
+    // their inputs, the grid, the reference or the horizon.
     _portfolio_snapshot_t Snapshot() const;
     // Keeps each row's results where they still fit the row; drops the rest.
-    void ApplyResults(std::vector<_priced_row_t> priced);
+    void ApplyResults(_priced_snapshot_t priced);
     // The row's last results; they fit the row after a recomputation.
     const _row_results_t &Results(int row) const;
+    const _row_horizon_t &HorizonResults(int row) const;
+    bool ResultsFit(int row) const;
+
+    // The book at the reference price: the rows' results there weighted
+    // with their quantities and summed in row order. `failingRow` is the
+    // first row that cannot be priced there (-1 for none), and `current`
+    // whether every row's results fit.
+    struct ReferenceTotal {
+        _greeks_t total;
+        int failingRow = -1;
+        bool current = true;
+        bool priced = true;
+    };
+    ReferenceTotal TotalAtReference() const;
 
     // Once every row's results fit (Snapshot() is empty): the quantity-
     // weighted totals at each grid price, summed over the rows in order,
     // leaving out prices at which any row failed. Leaves every record at the
     // grid's last price with its results there, as a sweep over every price
-    // would. While a row's results do not fit, changes nothing and gives the
-    // last series.
+    // would. With a horizon set, also the value at the horizon at each grid
+    // price, leaving out prices at which any row failed there. While a row's
+    // results do not fit, changes nothing and gives the last series.
     const Series &UpdateSeries();
     const Series &LastSeries() const;
     const _price_grid_t &LastSeriesGrid() const;
+    // Empty when the last series was made without a horizon.
+    const HorizonSeries &LastHorizonSeries() const;
+    double LastSeriesHorizon() const;
     // Whether UpdateSeries over this grid would give the series it gave
     // last: no row added, removed, changed or weighted otherwise since.
     bool SeriesIsCurrent(const _price_grid_t &grid) const;
+    // Whether the last series is the one UpdateSeries would make now, on
+    // the model's grid and horizon, with nothing to price first.
+    bool UpToDate() const;
+
+signals:
+    // The reference price, the span or the horizon changed.
+    void PriceRangeChanged();
 
 private:
     struct Row {
         RowId id = kNoRow;
         std::unique_ptr<_portfolio_element_t> element;
         _row_results_t results;
+        _row_horizon_t horizon;
         // The quantity the last series weighted the results with.
         int weight = 0;
     };
 
     bool Untouched(const Row &row, const _price_grid_t &grid) const;
+    bool Fits(const Row &row) const;
+    bool HorizonFits(const Row &row) const;
+    // The result cells of the rows from `first` to `last` changed.
+    void ResultsChanged(int first, int last);
 
     std::vector<Row> rows;
     RowId lastId = kNoRow;
     std::uint64_t generation = 0;
     _price_grid_t grid = kPortfolioGrid;
+    double reference = kDefaultReferencePrice;
+    double span = kDefaultPriceSpan;
+    double horizonDays = kNoHorizon;
     Series series;
     _price_grid_t seriesGrid;
+    HorizonSeries horizonSeries;
+    double seriesHorizon = kNoHorizon;
     // Whether rows came or went since the last series.
     bool rowsChanged = true;
 };

@@ -43,7 +43,30 @@ struct _price_grid_t {
     }
 };
 
-// The portfolio's plotting grid: 100 prices from 100/1.2 up to just below 120.
-constexpr _price_grid_t kPortfolioGrid{100 / 1.2, 120.0, 100};
+// The portfolio is viewed around a reference price: its grid runs from the
+// reference divided by the span up to just below the reference times the
+// span, geometrically even either side of it, so a grid around 500 looks
+// as one around 100 does.
+constexpr int kPortfolioGridCount = 100;
+constexpr double kDefaultPriceSpan = 1.2;
+constexpr double kDefaultReferencePrice = 100.0;
+
+// What a user may set: a reference price as the calculator's "S: " takes it,
+// but above 0, and a span from a hundredth up to ten times either side.
+constexpr double kMinimumReferencePrice = 0.01;
+constexpr double kMaximumReferencePrice = 1000000.0;
+constexpr double kMinimumPriceSpan = 1.01;
+constexpr double kMaximumPriceSpan = 10.0;
+
+constexpr _price_grid_t GridAround(double reference, double span, int count = kPortfolioGridCount)
+{
+    return _price_grid_t{reference / span, reference * span, count};
+}
+
+// The portfolio's grid at the default reference and span: 100 prices from
+// 100/1.2 up to just below 120, the grid the portfolio always had.
+constexpr _price_grid_t kPortfolioGrid = GridAround(kDefaultReferencePrice, kDefaultPriceSpan);
+static_assert(kPortfolioGrid.from == 100 / 1.2 && kPortfolioGrid.to == 120.0 && kPortfolioGrid.count == 100,
+              "the default reference and span give the portfolio's old grid bit for bit");
 
 #endif

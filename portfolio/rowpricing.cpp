@@ -8,25 +8,72 @@
 
 #include "binomialcrr.h"
 #include "model.h"
+#include "optionfields.h"
 
 namespace {
 
 // A field added to the arguments must join the comparison below.
 static_assert(sizeof(_argument_t) == 120, "compare every field of _argument_t in _row_inputs_t::SameAs");
 
+// A horizon set at a row's expiry as the row shows it, in tenths of a day,
+// may miss the expiry in the last bits of the time in years; so little time
+// left is none.
+constexpr double kExpiredWithinDays = 1e-9;
+
+// The evaluations of a snapshot in one numbering: first each grid row at
+// every grid price and then at the reference (count + 1 each), then each
+// horizon row at every grid price.
+class Jobs {
+public:
+    Jobs(const _portfolio_snapshot_t &snapshot, _priced_snapshot_t &priced)
+        : snapshot(snapshot), priced(priced), count(std::max(0, snapshot.grid.count)),
+          gridJobs(static_cast<int>(snapshot.rows.size()) * (count + 1))
+    {
+    }
+
+    int Count() const { return gridJobs + static_cast<int>(snapshot.horizonRows.size()) * count; }
+
+    // Each evaluation writes its own point.
+    void Run(int j) const
+    {
+        const _price_grid_t &grid = snapshot.grid;
+        if (j < gridJobs) {
+            const std::size_t row = static_cast<std::size_t>(j / (count + 1));
+            const int i = j % (count + 1);
+            const _row_inputs_t &inputs = snapshot.rows[row].second;
+            _row_results_t &results = priced.rows[row].results;
+            if (i == count)
+                results.atReference = PriceRow(inputs, snapshot.reference);
+            else
+                results.points[static_cast<std::size_t>(i)] = PriceRow(inputs, grid.PriceAt(i));
+            return;
+        }
+        const int k = j - gridJobs;
+        const std::size_t row = static_cast<std::size_t>(k / count);
+        const int i = k % count;
+        priced.horizons[row].horizon.points[static_cast<std::size_t>(i)] =
+            PriceRowAtHorizon(snapshot.horizonRows[row].second, grid.PriceAt(i), snapshot.horizonDays);
+    }
+
+private:
+    const _portfolio_snapshot_t &snapshot;
+    _priced_snapshot_t &priced;
+    const int count;
+    const int gridJobs;
+};
+
 // The evaluations still to do, handed out one at a time: a thread on a
 // faster or less loaded core takes more of them, and none waits for
-// another's share. Evaluation j is the price j % count of the row j / count;
-// each writes its own point.
-void PriceJobs(const _portfolio_snapshot_t &snapshot, std::vector<_priced_row_t> &priced, std::atomic<int> &next)
+// another's share. A cancelled pricing hands out no more.
+void PriceJobs(const Jobs &jobs, std::atomic<int> &next, _pricing_progress_t *progress)
 {
-    const int count = snapshot.grid.count;
-    const int jobs = static_cast<int>(snapshot.rows.size()) * count;
-    for (int j = next++; j < jobs; j = next++) {
-        const std::size_t row = static_cast<std::size_t>(j / count);
-        const int i = j % count;
-        priced[row].results.points[static_cast<std::size_t>(i)] =
-            PriceRow(snapshot.rows[row].second, snapshot.grid.PriceAt(i));
+    const int total = jobs.Count();
+    for (int j = next++; j < total; j = next++) {
+        if (progress != nullptr && progress->cancelled.load(std::memory_order_relaxed))
+            return;
+        jobs.Run(j);
+        if (progress != nullptr)
+            progress->done.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
@@ -34,6 +81,12 @@ int ThreadCount(int requested, int jobs)
 {
     const int threads = requested > 0 ? requested : static_cast<int>(std::thread::hardware_concurrency());
     return std::max(1, std::min(threads, jobs));
+}
+
+double Payoff(const _argument_t &args, double underlying)
+{
+    const double intrinsic = args.callPut == 0 ? underlying - args.strike : args.strike - underlying;
+    return std::max(intrinsic, 0.0);
 }
 
 } // namespace
@@ -75,36 +128,82 @@ _row_point_t PriceRow(const _row_inputs_t &inputs, double underlying)
     return point;
 }
 
-bool _row_results_t::Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid) const
+_row_point_t PriceRowAtHorizon(const _row_inputs_t &inputs, double underlying, double days)
 {
-    return grid.SameAs(onGrid) && points.size() == static_cast<std::size_t>(onGrid.count) && inputs.SameAs(rowInputs);
+    const double daysLeft = ShownValue(inputs.args, OptionField::Time) - days;
+    if (daysLeft <= kExpiredWithinDays) {
+        _row_point_t point;
+        point.greeks.price = Payoff(inputs.args, underlying);
+        return point;
+    }
+    _row_inputs_t later = inputs;
+    StoreShownValue(later.args, OptionField::Time, daysLeft);
+    // Rho and vega would cost four more evaluations each and are not shown.
+    later.args.skipRhoVega = 1;
+    _row_point_t point = PriceRow(later, underlying);
+    for (const auto field : kGreekFields) {
+        if (field != &_greeks_t::price)
+            point.greeks.*field = 0.0;
+    }
+    return point;
+}
+
+bool _row_results_t::Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid, double atPrice) const
+{
+    return grid.SameAs(onGrid) && points.size() == static_cast<std::size_t>(onGrid.count)
+           && BitwiseEqual(reference, atPrice) && inputs.SameAs(rowInputs);
+}
+
+bool _row_horizon_t::Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid, double horizonDays) const
+{
+    return grid.SameAs(onGrid) && points.size() == static_cast<std::size_t>(onGrid.count)
+           && BitwiseEqual(days, horizonDays) && inputs.SameAs(rowInputs);
+}
+
+int _portfolio_snapshot_t::Evaluations() const
+{
+    const int count = std::max(0, grid.count);
+    return static_cast<int>(rows.size()) * (count + 1) + static_cast<int>(horizonRows.size()) * count;
 }
 
 // Threads that cannot be started leave their share to the calling thread.
-std::vector<_priced_row_t> PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads)
+_priced_snapshot_t PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads, _pricing_progress_t *progress)
 {
-    std::vector<_priced_row_t> priced(snapshot.rows.size());
-    for (std::size_t r = 0; r < priced.size(); ++r) {
-        priced[r].id = snapshot.rows[r].first;
-        priced[r].results.inputs = snapshot.rows[r].second;
-        priced[r].results.grid = snapshot.grid;
-        priced[r].results.points.resize(static_cast<std::size_t>(std::max(0, snapshot.grid.count)));
+    const std::size_t count = static_cast<std::size_t>(std::max(0, snapshot.grid.count));
+    _priced_snapshot_t priced;
+    priced.rows.resize(snapshot.rows.size());
+    for (std::size_t r = 0; r < priced.rows.size(); ++r) {
+        priced.rows[r].id = snapshot.rows[r].first;
+        _row_results_t &results = priced.rows[r].results;
+        results.inputs = snapshot.rows[r].second;
+        results.grid = snapshot.grid;
+        results.reference = snapshot.reference;
+        results.points.resize(count);
     }
-    const int jobs = static_cast<int>(snapshot.rows.size()) * std::max(0, snapshot.grid.count);
-    if (jobs == 0)
+    priced.horizons.resize(snapshot.horizonRows.size());
+    for (std::size_t r = 0; r < priced.horizons.size(); ++r) {
+        priced.horizons[r].id = snapshot.horizonRows[r].first;
+        _row_horizon_t &horizon = priced.horizons[r].horizon;
+        horizon.inputs = snapshot.horizonRows[r].second;
+        horizon.grid = snapshot.grid;
+        horizon.days = snapshot.horizonDays;
+        horizon.points.resize(count);
+    }
+    const Jobs jobs(snapshot, priced);
+    if (jobs.Count() == 0)
         return priced;
 
     std::atomic<int> next{0};
     std::vector<std::thread> workers;
-    const int threadCount = ThreadCount(threads, jobs);
+    const int threadCount = ThreadCount(threads, jobs.Count());
     for (int t = 1; t < threadCount; ++t) {
         try {
-            workers.emplace_back(PriceJobs, std::cref(snapshot), std::ref(priced), std::ref(next));
+            workers.emplace_back(PriceJobs, std::cref(jobs), std::ref(next), progress);
         } catch (const std::system_error &) {
             break;
         }
     }
-    PriceJobs(snapshot, priced, next);
+    PriceJobs(jobs, next, progress);
     for (std::thread &worker : workers)
         worker.join();
     return priced;

@@ -5,6 +5,7 @@
 // pricing of a whole snapshot of rows over a grid. Everything here works on
 // copies it is handed, so it may run on any thread.
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -48,24 +49,56 @@ struct _row_point_t {
 // same wherever and whenever its rows were priced.
 _row_point_t PriceRow(const _row_inputs_t &inputs, double underlying);
 
-// A row's points on a grid, kept with what they were priced from: while the
-// row's inputs and the grid are the same, the points are the very numbers a
-// new pricing would give. The quantity is not among them; it only weights.
+// The row `days` from today at `underlying`: priced with the time it then
+// has left, or worth its payoff once it has expired by then. Only the price
+// is computed; the other Greeks are 0.
+_row_point_t PriceRowAtHorizon(const _row_inputs_t &inputs, double underlying, double days);
+
+// No horizon: the portfolio's value is shown today only.
+constexpr double kNoHorizon = -1.0;
+
+// A row's points on a grid and at the reference price, kept with what they
+// were priced from: while the row's inputs, the grid and the reference are
+// the same, the points are the very numbers a new pricing would give. The
+// quantity is not among them; it only weights.
 struct _row_results_t {
     _row_inputs_t inputs;
     _price_grid_t grid;
+    double reference = 0.0;
     std::vector<_row_point_t> points;  // one per grid price
+    _row_point_t atReference;
 
-    bool Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid) const;
+    bool Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid, double atPrice) const;
+    // Whether the results were ever priced, for any inputs.
+    bool Priced() const { return !points.empty(); }
 };
 
-// What a recomputation prices: the grid and a copy of the inputs of every
-// row whose results no longer fit, by row, taken from the portfolio at one
-// generation. It shares nothing with the portfolio.
+// A row's value at a horizon at every grid price, kept with what it was
+// priced from, as above.
+struct _row_horizon_t {
+    _row_inputs_t inputs;
+    _price_grid_t grid;
+    double days = kNoHorizon;
+    std::vector<_row_point_t> points;  // one per grid price, only the price set
+
+    bool Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid, double horizonDays) const;
+};
+
+// What a recomputation prices, taken from the portfolio at one generation:
+// the grid, the reference price and the horizon, and a copy of the inputs of
+// every row whose results, or whose values at the horizon, no longer fit. It
+// shares nothing with the portfolio.
 struct _portfolio_snapshot_t {
     std::uint64_t generation = 0;
     _price_grid_t grid;
-    std::vector<std::pair<RowId, _row_inputs_t> > rows;
+    double reference = kDefaultReferencePrice;
+    double horizonDays = kNoHorizon;
+    std::vector<std::pair<RowId, _row_inputs_t> > rows;         // on the grid and at the reference
+    std::vector<std::pair<RowId, _row_inputs_t> > horizonRows;  // at the horizon on the grid
+
+    bool Empty() const { return rows.empty() && horizonRows.empty(); }
+    // The evaluations the snapshot takes, each row at one price.
+    int Evaluations() const;
 };
 
 struct _priced_row_t {
@@ -73,9 +106,31 @@ struct _priced_row_t {
     _row_results_t results;
 };
 
-// Every row of the snapshot at every price of its grid, in the snapshot's
-// order. The evaluations are spread over `threads` threads (0: one per
-// hardware thread), and the results are the same whatever their number.
-std::vector<_priced_row_t> PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads);
+struct _priced_horizon_t {
+    RowId id = kNoRow;
+    _row_horizon_t horizon;
+};
+
+// A snapshot priced, in the snapshot's order.
+struct _priced_snapshot_t {
+    std::vector<_priced_row_t> rows;
+    std::vector<_priced_horizon_t> horizons;
+};
+
+// Between the thread that asks for a pricing and the threads that do it:
+// how many evaluations are done, and whether the pricing is still wanted.
+// A cancelled pricing stops after the evaluations under way; what it
+// returns is then incomplete and must be thrown away.
+struct _pricing_progress_t {
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> done{0};
+};
+
+// Every row of the snapshot at every price of its grid and at the reference,
+// and every horizon row at every grid price. The evaluations are spread
+// over `threads` threads (0: one per hardware thread), and the results are
+// the same whatever their number.
+_priced_snapshot_t PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads,
+                                 _pricing_progress_t *progress = nullptr);
 
 #endif

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +18,15 @@
 
 #include "plotcurves.h"
 #include "portfolioelementwidget.h"
+#include "portfoliorecompute.h"
+
+namespace {
+
+// Far more than any recomputation the tests start takes, sanitizers and a
+// loaded machine included.
+constexpr int kPlotTimeoutMs = 60000;
+
+}  // namespace
 
 WindowDriver::WindowDriver(QWidget &window) : window(window) {}
 
@@ -59,6 +69,23 @@ void WindowDriver::RemoveRow(int row) const
 }
 
 void WindowDriver::RunDeferredDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool WindowDriver::WaitForPlot() const { return WaitForPlot(window); }
+
+bool WindowDriver::WaitForPlot(QWidget &window)
+{
+    const CPortfolioRecompute *recompute = window.findChild<CPortfolioRecompute *>();
+    if (recompute == nullptr) {
+        qFatal("the window has no portfolio recomputation");
+    }
+    QSignalSpy finished(recompute, &CPortfolioRecompute::Finished);
+    while (recompute->Busy()) {
+        if (!finished.wait(kPlotTimeoutMs)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 int WindowDriver::LiveRowWidgets() const { return window.findChildren<PortfolioElementWidget *>().size(); }
 

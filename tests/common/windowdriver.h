@@ -64,6 +64,11 @@ public:
     // Row widgets still alive anywhere under the window.
     int LiveRowWidgets() const;
 
+    // Lets the event loop run until the portfolio's recomputation in flight,
+    // if any, has been drawn; false if it took longer than a minute.
+    bool WaitForPlot() const;
+    static bool WaitForPlot(QWidget &window);
+
     QList<QwtPlotCurve *> Curves() const;
     // A description of the first curve sample that is not finite, or empty.
     QString FirstNonFiniteSample() const;

@@ -1,6 +1,7 @@
 // The File menu on the real window, its dialogs answered as a user would
 // (Qt's own file dialog, not the platform's).
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -107,6 +108,7 @@ struct MenuWindow {
         static_cast<QSpinBox *>(driver.RowControl(1, WindowDriver::kQuantityColumn))->setValue(-3);
         driver.ComboBox("plot1GreekComboBox")->setCurrentText("Gamma");
         driver.ComboBox("plot2GreekComboBox")->setCurrentText("Vega");
+        driver.WaitForPlot();
     }
 
     VelmoraAdmin window;
@@ -150,10 +152,16 @@ private:
     QTemporaryDir folder;
 };
 
+// The rows, the Greeks and the price range the plot is drawn over; a new
+// portfolio follows the calculator's S again.
 void FileMenuTest::savedPortfolioOpensWithTheSameRowsAndCurves()
 {
     MenuWindow w;
     w.AddTwoRows();
+    w.driver.DoubleInput("referencePriceSpinBox")->setValue(97.25);
+    w.driver.DoubleInput("priceSpanSpinBox")->setValue(1.35);
+    QVERIFY(w.driver.WaitForPlot());
+    QCheckBox *follow = w.driver.Named<QCheckBox>("followUnderlyingCheckBox");
     const QStringList rows = RowsOf(w.window);
     const QVector<QPointF> first = SamplesIn(w.window, 0);
     const QVector<QPointF> second = SamplesIn(w.window, 1);
@@ -168,14 +176,21 @@ void FileMenuTest::savedPortfolioOpensWithTheSameRowsAndCurves()
     QCOMPARE(w.driver.RowCount(), 0);
     QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Price"));
     QVERIFY(w.menuBar->FilePath().isEmpty());
+    QVERIFY(follow->isChecked());
+    QCOMPARE(w.driver.DoubleInput("referencePriceSpinBox")->value(), w.driver.DoubleInput("underlyingSpinBox")->value());
+    QCOMPARE(w.driver.DoubleInput("priceSpanSpinBox")->value(), 1.2);
 
     ChooseFile(path);
     w.Trigger("openAction");
+    QVERIFY(w.driver.WaitForPlot());
     QCOMPARE(RowsOf(w.window), rows);
     QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Gamma"));
     QCOMPARE(w.driver.ComboBox("plot2GreekComboBox")->currentText(), QString("Vega"));
     CompareSamplesExactly(SamplesIn(w.window, 0), first);
     CompareSamplesExactly(SamplesIn(w.window, 1), second);
+    QCOMPARE(w.driver.DoubleInput("referencePriceSpinBox")->value(), 97.25);
+    QCOMPARE(w.driver.DoubleInput("priceSpanSpinBox")->value(), 1.35);
+    QVERIFY(!follow->isChecked());
     QVERIFY(!w.window.isWindowModified());
     // The rows show what they showed: the 60.5 days of the record.
     QCOMPARE(qobject_cast<QDoubleSpinBox *>(w.driver.RowControl(1, WindowDriver::kTimeColumn))->value(), 60.5);
@@ -256,6 +271,7 @@ void FileMenuTest::badFileIsNamedAndLeavesThePortfolio()
     }
 
     QVERIFY2(message.startsWith(QString("Cannot open \"%1\": %2").arg(path, problem)), qPrintable(message));
+    QVERIFY(w.driver.WaitForPlot());
     QCOMPARE(RowsOf(w.window), rows);
     QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Gamma"));
     CompareSamplesExactly(SamplesIn(w.window, 0), curve);
@@ -427,6 +443,7 @@ void FileMenuTest::exportedDataLeavesMissingValuesEmpty()
     MenuWindow w;
     w.driver.Click("addToPortfolioButton");
     static_cast<QDoubleSpinBox *>(w.driver.RowControl(0, WindowDriver::kVolColumn))->setValue(0.0);
+    QVERIFY(w.driver.WaitForPlot());
     const QString path = folder.filePath("missing.csv");
     ChooseFile(path);
     w.Trigger("exportDataAction");

@@ -75,6 +75,8 @@ TEST(PortfolioFile, RowsReadBackBitForBit)
     portfolio.rows.push_back(Row(kCall, kEuropean, 123.456789, 3.0, 5.7, 0.1, 0.01, 20, 3));
     portfolio.plot1Greek = "Vega";
     portfolio.plot2Greek = "Theta";
+    portfolio.referencePrice = 512.37;
+    portfolio.priceSpan = 1.35;
     const _portfolio_file_t back = Decoded(EncodePortfolio(portfolio));
     ASSERT_EQ(back.rows.size(), portfolio.rows.size());
     for (std::size_t i = 0; i < back.rows.size(); ++i) {
@@ -83,6 +85,8 @@ TEST(PortfolioFile, RowsReadBackBitForBit)
     }
     EXPECT_EQ(back.plot1Greek, "Vega");
     EXPECT_EQ(back.plot2Greek, "Theta");
+    EXPECT_EQ(back.referencePrice, 512.37);
+    EXPECT_EQ(back.priceSpan, 1.35);
 }
 
 // Every value the inputs can hold, at their finest step, comes back exactly,
@@ -129,10 +133,11 @@ TEST(PortfolioFile, EveryTypedValueReadsBackExactly)
 TEST(PortfolioFile, NamesItsFormatAndVersionFirst)
 {
     const QByteArray text = EncodePortfolio(_portfolio_file_t());
-    EXPECT_TRUE(text.startsWith("{\n    \"format\": \"Velmora portfolio\",\n    \"formatVersion\": 1,\n")) << text.constData();
+    EXPECT_TRUE(text.startsWith("{\n    \"format\": \"Velmora portfolio\",\n    \"formatVersion\": 2,\n")) << text.constData();
 }
 
-// A valid document with one row, in which a test replaces one piece of text.
+// A valid document of the first version, which has no price range, with two
+// rows, in which a test replaces one piece of text.
 const char kValidDocument[] = R"({
     "format": "Velmora portfolio",
     "formatVersion": 1,
@@ -161,7 +166,14 @@ const BadDocument kBadDocuments[] = {
     {R"("formatVersion": 1,)", "", R"("formatVersion" is missing)"},
     {R"("formatVersion": 1,)", R"("formatVersion": "1",)", R"("formatVersion" must be a number)"},
     {R"("formatVersion": 1,)", R"("formatVersion": 1.5,)", R"("formatVersion" must be a whole number, not 1.5)"},
-    {R"("formatVersion": 1,)", R"("formatVersion": 2,)", "written by a newer Velmora (format version 2; this one reads up to 1)"},
+    {R"("formatVersion": 1,)", R"("formatVersion": 3,)", "written by a newer Velmora (format version 3; this one reads up to 2)"},
+    {R"("formatVersion": 1,)", R"("formatVersion": 2,)", R"("referencePrice" is missing)"},
+    {R"("formatVersion": 1,)", R"("formatVersion": 2, "referencePrice": 0, "priceSpan": 1.2,)",
+     R"("referencePrice" must be from 0.01 to 1000000, not 0)"},
+    {R"("formatVersion": 1,)", R"("formatVersion": 2, "referencePrice": 100, "priceSpan": "1.2",)",
+     R"("priceSpan" must be a number)"},
+    {R"("formatVersion": 1,)", R"("formatVersion": 2, "referencePrice": 100, "priceSpan": 1,)",
+     R"("priceSpan" must be from 1.01 to 10, not 1)"},
     {R"("formatVersion": 1,)", R"("formatVersion": 0,)", R"("formatVersion" 0 is no version of this format)"},
     {R"("plot1Greek": "Price",)", "", R"("plot1Greek" is missing)"},
     {R"("plot2Greek": "Delta",)", R"("plot2Greek": "delta",)",
@@ -207,6 +219,30 @@ TEST(PortfolioFile, RefusesWhatItDoesNotUnderstandAndNamesTheFirstProblem)
         EXPECT_EQ(problem.toStdString(), bad.problem) << "from " << bad.from << " to " << bad.to;
         EXPECT_TRUE(portfolio.rows.empty());
         EXPECT_EQ(portfolio.plot1Greek, "Rho") << "a refused file changed the record";
+    }
+}
+
+// A file of the first version was drawn around 100 by 1.2, and opens so; a
+// file of the second names its own range.
+TEST(PortfolioFile, ReadsThePriceRangeOfEachVersion)
+{
+    struct Case {
+        const char *version;  // replaces the valid document's version line
+        double referencePrice;
+        double priceSpan;
+    };
+    //  version line                                                               reference  span
+    const Case cases[] = {
+        {R"("formatVersion": 1,)", 100.0, 1.2},
+        {R"("formatVersion": 2, "referencePrice": 512.37, "priceSpan": 1.05,)", 512.37, 1.05},
+        {R"("formatVersion": 2, "referencePrice": 0.01, "priceSpan": 10,)", 0.01, 10.0},
+    };
+    for (const Case &c : cases) {
+        const _portfolio_file_t read =
+            Decoded(QByteArray(kValidDocument).replace(R"("formatVersion": 1,)", c.version));
+        EXPECT_EQ(read.referencePrice, c.referencePrice) << c.version;
+        EXPECT_EQ(read.priceSpan, c.priceSpan) << c.version;
+        EXPECT_EQ(read.rows.size(), 2u) << c.version;
     }
 }
 

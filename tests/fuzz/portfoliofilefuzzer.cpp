@@ -2,8 +2,8 @@
 // anywhere. Besides the sanitizers' own findings, the run aborts when the
 // reader breaks its rule of all or nothing: a refused document must name a
 // problem and leave the record untouched, an accepted one must hold only
-// what the program itself could have written, and writing it again must read
-// back to the same record and the same text.
+// what the program itself could have written (its price range included),
+// and writing it again must read back to the same record and the same text.
 #include <QByteArray>
 #include <QString>
 #include <cmath>
@@ -50,7 +50,9 @@ bool RowIsPossible(const _portfolio_file_row_t &row)
 
 bool SameRecord(const _portfolio_file_t &a, const _portfolio_file_t &b)
 {
-    if (a.rows.size() != b.rows.size() || a.plot1Greek != b.plot1Greek || a.plot2Greek != b.plot2Greek) {
+    if (a.rows.size() != b.rows.size() || a.plot1Greek != b.plot1Greek || a.plot2Greek != b.plot2Greek
+        || std::memcmp(&a.referencePrice, &b.referencePrice, sizeof(double)) != 0
+        || std::memcmp(&a.priceSpan, &b.priceSpan, sizeof(double)) != 0) {
         return false;
     }
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
@@ -69,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
     _portfolio_file_t record;
     record.plot1Greek = QStringLiteral("untouched");
+    record.referencePrice = -1.0;
     record.rows.resize(1);
     const _portfolio_file_t before = record;
     QString problem;
@@ -79,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     Require(problem.isEmpty());
     Require(IsGreekName(record.plot1Greek) && IsGreekName(record.plot2Greek));
+    Require(Within(record.referencePrice, kMinimumReferencePrice, kMaximumReferencePrice)
+            && Within(record.priceSpan, kMinimumPriceSpan, kMaximumPriceSpan));
     for (const _portfolio_file_row_t &row : record.rows) {
         Require(RowIsPossible(row));
     }

@@ -32,10 +32,12 @@ QList<PortfolioElementWidget *> Rows(VelmoraAdmin &window)
     return window.findChildren<PortfolioElementWidget *>();
 }
 
-// Adds a row from the window's current inputs.
+// Adds a row from the window's current inputs and waits for the plot.
 PortfolioElementWidget *AddRow(VelmoraAdmin &window)
 {
-    WindowDriver(window).Click("addToPortfolioButton");
+    const WindowDriver driver(window);
+    driver.Click("addToPortfolioButton");
+    driver.WaitForPlot();
     return Rows(window).last();
 }
 
@@ -97,11 +99,19 @@ void PlotWindowTest::startsWithThePlotControlsAndAnEmptyPlot()
     QCOMPARE(controls->itemAt(1)->widget(), greek1);
     QCOMPARE(controls->itemAt(2)->widget(), greek2);
 
+    // The controls with the horizon beside them, the price range and the
+    // plot, with the book under it, in the column beside the calculator and
+    // the rows.
     PlotWidget *plotWidget = driver.Named<PlotWidget>("plotWidget");
-    QVBoxLayout *mainLayout = driver.Named<QVBoxLayout>("mainLayout");
-    QCOMPARE(mainLayout->itemAt(mainLayout->count() - 1)->widget(), plotWidget);
-    QCOMPARE(mainLayout->itemAt(mainLayout->count() - 2)->layout(), controls);
-    QCOMPARE(plotWidget->minimumSize(), QSize(1000, 500));
+    QVBoxLayout *viewLayout = driver.Named<QVBoxLayout>("viewLayout");
+    QHBoxLayout *controlsRow = driver.Named<QHBoxLayout>("plotControlsRowLayout");
+    QCOMPARE(viewLayout->itemAt(0)->layout(), controlsRow);
+    QCOMPARE(controlsRow->itemAt(0)->layout(), controls);
+    QCOMPARE(controlsRow->itemAt(1)->layout(), driver.Named<QHBoxLayout>("horizonLayout"));
+    QCOMPARE(viewLayout->itemAt(1)->layout(), driver.Named<QHBoxLayout>("priceRangeLayout"));
+    QCOMPARE(viewLayout->itemAt(2)->widget(), plotWidget);
+    QCOMPARE(viewLayout->itemAt(3)->widget(), driver.Named<QWidget>("bookTable"));
+    QCOMPARE(plotWidget->minimumSize(), QSize(400, 300));
     QVERIFY(!plotWidget->isHidden());
     // Construction draws nothing.
     QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(0));
@@ -235,6 +245,7 @@ void PlotWindowTest::addingARowWhileHiddenComputesNothing()
 
     // The next edit sweeps both rows.
     first->findChild<QDoubleSpinBox *>()->stepUp();
+    QVERIFY(driver.WaitForPlot());
     QVERIFY(SweptSinceParked(first));
     QCOMPARE(second->element->args.underlying, kGridLast);
 }
@@ -255,6 +266,7 @@ void PlotWindowTest::aGreekChosenAfterAHiddenAddingShowsTheNewRow()
     QComboBox *firstGreek = driver.Named<QComboBox>("plot1GreekComboBox");
     firstGreek->setCurrentText("Gamma");
     firstGreek->setCurrentText("Price");
+    QVERIFY(driver.WaitForPlot());
 
     const QVector<QPointF> twoRows = SamplesIn(window, 0);
     QCOMPARE(twoRows.size(), oneRow.size());
@@ -325,6 +337,7 @@ void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained()
     driver.ComboBox("plot2GreekComboBox")->setCurrentText(greek2);
     QAbstractSpinBox *rowVol = static_cast<QAbstractSpinBox *>(driver.RowControl(1, WindowDriver::kVolColumn));
     static_cast<QDoubleSpinBox *>(rowVol)->setValue(vol);
+    QVERIFY(driver.WaitForPlot());
 
     QCOMPARE(PlotMessageIn(window), message);
     const int points[] = {points1, points2};
@@ -338,6 +351,7 @@ void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained()
 
     static_cast<QDoubleSpinBox *>(rowVol)->setValue(30.0);
     static_cast<QAbstractSpinBox *>(driver.RowControl(1, WindowDriver::kTimeColumn))->stepUp();
+    QVERIFY(driver.WaitForPlot());
     QCOMPARE(PlotMessageIn(window), QString());
     QCOMPARE(int(CurveIn(window, 0)->dataSize()), 100);
     QCOMPARE(int(CurveIn(window, 1)->dataSize()), 100);
@@ -401,6 +415,7 @@ void PlotWindowTest::cancellingRowsGiveFlatCurvesNotNoise()
     AddRow(window);
     static_cast<QSpinBox *>(driver.RowControl(2, WindowDriver::kQuantityColumn))->setValue(-2);
     driver.ComboBox("plot1GreekComboBox")->setCurrentText("Gamma");
+    QVERIFY(driver.WaitForPlot());
 
     const QwtPlot::Axis axes[] = {QwtPlot::yLeft, QwtPlot::yRight};
     const double flatValue[] = {0.0, -std::exp(-0.01 * 60 / 365.0)};

@@ -57,7 +57,7 @@ TEST(PortfolioModel, ResultsComeBackByIdWhereTheRowIsStillAsPriced)
 
     const _portfolio_snapshot_t first = model.Snapshot();
     ASSERT_EQ(first.rows.size(), 3u);
-    const std::vector<_priced_row_t> priced = PriceSnapshot(first, 2);
+    const _priced_snapshot_t priced = PriceSnapshot(first, 2);
 
     ASSERT_TRUE(model.SetField(edited, OptionField::Strike, 96.0));
     EXPECT_EQ(CapturedStdout([&] { model.TakeRow(removed); }), "3\n2\n");
@@ -82,15 +82,23 @@ TEST(PortfolioModel, ResultsComeBackByIdWhereTheRowIsStillAsPriced)
 }
 
 // A table's edits reach the record in model units exactly as a row's
-// editors write them, and are announced for their cell alone; what a row
-// cannot change is not editable.
+// editors write them, and are announced for their cell alone, besides the
+// row's result cells, which no longer answer for it; what a row cannot
+// change is not editable, nor is a result.
 TEST(PortfolioModel, TableEditsConvertUnitsAsTheRowsDo)
 {
     CPortfolioModel model;
     model.AppendRow(AmericanOption(kPut, 100.0, 0.30));
     std::vector<QModelIndex> announced;
+    int resultAnnouncements = 0;
     QObject::connect(&model, &CPortfolioModel::dataChanged,
                      [&](const QModelIndex &from, const QModelIndex &to) {
+                         if (CPortfolioModel::IsResultColumn(from.column())) {
+                             EXPECT_EQ(from.row(), to.row());
+                             EXPECT_EQ(to.column(), model.columnCount() - 1);
+                             ++resultAnnouncements;
+                             return;
+                         }
                          EXPECT_EQ(from, to);
                          announced.push_back(from);
                      });
@@ -116,15 +124,20 @@ TEST(PortfolioModel, TableEditsConvertUnitsAsTheRowsDo)
         EXPECT_EQ(announced.back(), cell);
     }
     EXPECT_EQ(announced.size(), std::size(cases));
+    EXPECT_EQ(resultAnnouncements, static_cast<int>(std::size(cases)));
 
     const QModelIndex callPut = model.index(0, CPortfolioModel::ColumnOf(OptionField::CallPut));
     EXPECT_EQ(model.data(callPut).toString(), QString("P"));
     EXPECT_FALSE(model.flags(callPut) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(callPut, 0));
+    const QModelIndex value = model.index(0, CPortfolioModel::FirstResultColumn());
+    EXPECT_FALSE(model.flags(value) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(value, 1.0));
     QStringList captions;
     for (int column = 0; column < model.columnCount(); ++column)
         captions << model.headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, QStringList({"C/P", "E/A", "Strike", "Time", "Rate", "DivRate", "Vol", "Quant"}));
+    EXPECT_EQ(captions, QStringList({"C/P", "E/A", "Strike", "Time", "Rate", "DivRate", "Vol", "Quant", "Value",
+                                     "Delta", "Gamma", "Theta", "Rho", "Vega"}));
 }
 
 // A point says why its values cannot be trusted, whether or not the engine

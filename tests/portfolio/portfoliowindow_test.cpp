@@ -27,12 +27,14 @@ QList<PortfolioElementWidget *> Rows(VelmoraAdmin &window)
     return rows;
 }
 
-// Adds a row through the window's inputs and its "AddToPortfolio" button.
+// Adds a row through the window's inputs and its "AddToPortfolio" button,
+// and waits for the plot.
 PortfolioElementWidget *AddRow(VelmoraAdmin &window, double strike)
 {
     const WindowDriver driver(window);
     driver.DoubleInput("strikeSpinBox")->setValue(strike);
     driver.Click("addToPortfolioButton");
+    driver.WaitForPlot();
     return Rows(window).last();
 }
 
@@ -144,6 +146,7 @@ void PortfolioWindowTest::removingRowsInAnyOrder()
             AddRow(reference, kStrikes[kept]);
         }
         QCOMPARE(Strikes(window), expectedStrikes);
+        QVERIFY(driver.WaitForPlot());
         QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(100));
         if (!remaining.isEmpty()) {
             ExpectSamplesNear(SamplesIn(window, 0), SamplesIn(reference, 0));
@@ -176,6 +179,7 @@ void PortfolioWindowTest::aRemovedRowIgnoresLateSignals()
     const std::string removalTrace =
         CapturedStdout([&] { QTest::mouseClick(RemoveButtonOf(row), Qt::LeftButton); });
     QCOMPARE(QString::fromStdString(removalTrace), QString("3\n2\n"));
+    QVERIFY(driver.WaitForPlot());
     const QVector<QPointF> curveAfterRemoval = SamplesIn(window, 0);
 
     QSignalSpy replots(row, SIGNAL(RePlotSignal()));
@@ -189,6 +193,7 @@ void PortfolioWindowTest::aRemovedRowIgnoresLateSignals()
     QCOMPARE(replots.count(), 0);
     QCOMPARE(driver.RowCount(), 2);
     QCOMPARE(Strikes(window), (QVector<double>{kStrikes[0], kStrikes[2]}));
+    QVERIFY(driver.WaitForPlot());
     ExpectSamplesNear(SamplesIn(window, 0), curveAfterRemoval);
     WindowDriver::RunDeferredDeletions();
 }
@@ -230,6 +235,7 @@ void PortfolioWindowTest::editsInARowReplot()
     const QVector<QPointF> single = SamplesIn(window, 0);
     QSpinBox *quantity = row->findChild<QSpinBox *>();
     quantity->setValue(-2);
+    QVERIFY(WindowDriver::WaitForPlot(window));
     QVector<QPointF> doubledShort = single;
     for (QPointF &point : doubledShort)
         point.setY(-2 * point.y());

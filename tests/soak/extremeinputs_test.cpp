@@ -152,6 +152,7 @@ void ExtremeInputsTest::VerifyFiniteCurvesForEveryGreek(const WindowDriver &driv
     for (int greek = 0; greek < kGreekChoices; greek += 2) {
         driver.ComboBox("plot1GreekComboBox")->setCurrentIndex(greek);
         driver.ComboBox("plot2GreekComboBox")->setCurrentIndex(greek + 1);
+        QVERIFY(driver.WaitForPlot());
         const QString nonFinite = driver.FirstNonFiniteSample();
         QVERIFY2(nonFinite.isEmpty(), qPrintable(nonFinite));
     }

@@ -107,13 +107,15 @@ private slots:
     void RowsComeAndGoWhileEditingAndReplotting();
 
 private:
-    // What every action must leave: the rows on screen as counted, no row
-    // widget left behind, no non-finite sample in the curves.
+    // What every action must leave, once the plot is drawn: the rows on
+    // screen as counted, no row widget left behind, no non-finite sample in
+    // the curves.
     void VerifyState(const WindowDriver &driver, int rows);
 };
 
 void WindowSoakTest::VerifyState(const WindowDriver &driver, int rows)
 {
+    QVERIFY(driver.WaitForPlot());
     QCOMPARE(driver.RowCount(), rows);
     QCOMPARE(driver.LiveRowWidgets(), rows);
     const QString nonFinite = driver.FirstNonFiniteSample();

@@ -1,7 +1,9 @@
 // The real window as a user sees it on a screen: the portfolio's header over
 // its columns, rows that show what they price, a window that fits the screen
-// with everything reachable, and the keyboard focus after a row's "X".
+// with everything reachable, the calculator, the rows and the plot at once on
+// a laptop's screen, and the keyboard focus after a row's "X".
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +51,46 @@ void Settle()
     }
 }
 
+// Whether the widget shows whole: inside every widget around it up to the
+// window, scroll areas' viewports included.
+bool ShownWhole(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *around = widget->parentWidget(); around != nullptr; around = around->parentWidget()) {
+        if (!RectIn(around, window).contains(RectIn(widget, window)))
+            return false;
+        if (around == window)
+            return true;
+    }
+    return false;
+}
+
+// Scrolls every scroll area around the widget, the innermost first, until as
+// much of the widget shows as its viewports have room for; false if less.
+bool ScrollIntoView(QWidget *widget)
+{
+    for (QWidget *around = widget->parentWidget(); around != nullptr; around = around->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(around);
+        if (area == nullptr || !area->widget()->isAncestorOf(widget))
+            continue;
+        // The whole widget, not only its text cursor as ensureWidgetVisible would.
+        const QRect inContent = RectIn(widget, area->widget());
+        area->ensureVisible(inContent.center().x(), inContent.center().y(), inContent.width() / 2 + 1,
+                            inContent.height() / 2 + 1);
+        const QRect visible = area->viewport()->rect();
+        const QRect shown = RectIn(widget, area->viewport());
+        if (shown.intersected(visible).size() != shown.size().boundedTo(visible.size()))
+            return false;
+    }
+    return true;
+}
+
+bool ScrollBarShown(const QWidget &window, const char *scrollArea, Qt::Orientation orientation)
+{
+    auto *area = window.findChild<QAbstractScrollArea *>(QLatin1String(scrollArea));
+    const QScrollBar *bar = orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+    return bar->isVisible();
+}
+
 // Every record field a row shows, in the row's units, with the quantity.
 QVector<double> RecordsOf(const WindowDriver &driver)
 {
@@ -74,6 +116,8 @@ private slots:
     void menuBarStaysAboveTheScrollingContent();
     void menuBarSetLaterGrowsTheWindow();
     void windowFitsTheScreenWithEveryControlReachable();
+    void calculatorRowsAndPlotShowAtOnce_data();
+    void calculatorRowsAndPlotShowAtOnce();
     void heightFollowsTheRows();
     void focusAfterARowsXIsHarmless_data();
     void focusAfterARowsXIsHarmless();
@@ -204,8 +248,9 @@ void ScreenLayoutTest::menuBarSetLaterGrowsTheWindow()
 }
 
 // The offscreen screen (800 x 600) is smaller than the window's content:
-// the window stays inside it, and scrolling brings every control and the
-// plot's axis into view, however many rows there are.
+// the window stays inside it, and scrolling, the rows' own area first,
+// brings every control and the plot's axis into view, however many rows
+// there are.
 void ScreenLayoutTest::windowFitsTheScreenWithEveryControlReachable()
 {
     VelmoraAdmin window;
@@ -218,7 +263,6 @@ void ScreenLayoutTest::windowFitsTheScreenWithEveryControlReachable()
     QVERIFY(window.width() <= available.width());
     QVERIFY(window.height() <= available.height());
 
-    auto *scrollArea = driver.Named<QScrollArea>("contentScrollArea");
     QList<QWidget *> controls;
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSpinBox *>(widget) ||
@@ -228,30 +272,77 @@ void ScreenLayoutTest::windowFitsTheScreenWithEveryControlReachable()
     controls << PlotIn(window)->axisWidget(QwtPlot::xBottom) << PlotIn(window)->axisWidget(QwtPlot::yLeft);
     QVERIFY(controls.size() > 25 * 7);
     for (QWidget *control : controls) {
-        if (!control->isVisibleTo(&window))
+        if (!control->isVisibleTo(&window) || control->parentWidget()->inherits("QAbstractSpinBox"))
             continue;
-        // The whole control, not only its text cursor as ensureWidgetVisible would.
-        const QRect inContent = RectIn(control, scrollArea->widget());
-        scrollArea->ensureVisible(inContent.center().x(), inContent.center().y(), inContent.width() / 2 + 1,
-                                  inContent.height() / 2 + 1);
-        const QRect visible = scrollArea->viewport()->rect();
-        // The plot's axis is wider than this screen: as much as fits is in view.
-        const QRect shown = RectIn(control, scrollArea->viewport());
-        QVERIFY2(shown.intersected(visible).size() == shown.size().boundedTo(visible.size()), qPrintable(QString("%1 %2 at %3,%4 %5x%6 in %7x%8")
-                                                         .arg(control->objectName(), control->metaObject()->className())
-                                                         .arg(shown.x()).arg(shown.y()).arg(shown.width())
-                                                         .arg(shown.height()).arg(visible.width()).arg(visible.height())));
+        QVERIFY2(ScrollIntoView(control), qPrintable(QString("%1 %2 at %3,%4")
+                                                          .arg(control->objectName(), control->metaObject()->className())
+                                                          .arg(RectIn(control, &window).x())
+                                                          .arg(RectIn(control, &window).y())));
     }
 }
 
-// With the plot hidden the content fits the offscreen screen: the window
-// grows with every row and gives the height back when the rows go.
+void ScreenLayoutTest::calculatorRowsAndPlotShowAtOnce_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("rowsScroll");
+    QTest::addColumn<bool>("bookScrolls");
+    //                                                  work area            rows  rows scroll  book scrolls
+    QTest::newRow("laptop, 5 rows") << QSize(1280, 720) << 5 << false << false;
+    QTest::newRow("laptop under a panel and a title, 5 rows") << QSize(1280, 660) << 5 << false << false;
+    QTest::newRow("laptop, 12 rows") << QSize(1280, 720) << 12 << true << true;
+    QTest::newRow("desktop, 5 rows") << QSize(1920, 1080) << 5 << false << false;
+    QTest::newRow("desktop, 12 rows") << QSize(1920, 1080) << 12 << false << false;
+}
+
+// The window on a laptop's screen and a desktop's: the calculator, every row
+// and a plot at least 300 pixels high show at once without scrolling, up to
+// five rows on the laptop; with more the rows scroll in their own area and
+// the plot keeps its place. Nothing of the window itself ever scrolls.
+void ScreenLayoutTest::calculatorRowsAndPlotShowAtOnce()
+{
+    QFETCH(QSize, area);
+    QFETCH(int, rows);
+    QFETCH(bool, rowsScroll);
+    QFETCH(bool, bookScrolls);
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    for (int i = 0; i < rows; ++i)
+        driver.Click("addToPortfolioButton");
+    QVERIFY(driver.WaitForPlot());
+    window.show();
+    ScreenFitter::FitToArea(&window, area);
+    Settle();
+
+    QVERIFY2(window.width() <= area.width() && window.height() <= area.height(),
+             qPrintable(QString("%1 x %2").arg(window.width()).arg(window.height())));
+    QVERIFY(!ScrollBarShown(window, "contentScrollArea", Qt::Horizontal));
+    QVERIFY(!ScrollBarShown(window, "contentScrollArea", Qt::Vertical));
+    QCOMPARE(ScrollBarShown(window, "portfolioRowsScrollArea", Qt::Vertical), rowsScroll);
+    QCOMPARE(ScrollBarShown(window, "bookTable", Qt::Vertical), bookScrolls);
+    QVERIFY(!ScrollBarShown(window, "bookTable", Qt::Horizontal));
+
+    QWidget *plot = driver.Named<QWidget>("plotWidget");
+    QVERIFY2(plot->height() >= 300, qPrintable(QString::number(plot->height())));
+    QList<QWidget *> wholes{plot, driver.Named<QWidget>("bookTable"), driver.Named<QWidget>("portfolioRowsScrollArea")};
+    for (const char *name : {"evaluateButton", "quitButton", "addToPortfolioButton", "strikeSpinBox", "volSpinBox",
+                             "plot1GreekComboBox", "plot2GreekComboBox", "referencePriceSpinBox", "horizonSpinBox"})
+        wholes << driver.Named<QWidget>(name);
+    for (int row = 0; row < (rowsScroll ? 1 : rows); ++row)
+        wholes << driver.Row(row);
+    for (QWidget *widget : wholes)
+        QVERIFY2(ShownWhole(widget, &window), qPrintable(widget->objectName()));
+}
+
+// With the plot and the book hidden on a large screen the window grows with
+// every row and gives the height back when the rows go.
 void ScreenLayoutTest::heightFollowsTheRows()
 {
     VelmoraAdmin window;
     const WindowDriver driver(window);
     window.show();
     driver.ToggleShowPlot();
+    ScreenFitter::FitToArea(&window, QSize(1920, 1080));
     Settle();
     const int emptyHeight = window.height();
     QCOMPARE(driver.Named<QScrollArea>("contentScrollArea")->viewport()->height(), emptyHeight);
@@ -261,6 +352,7 @@ void ScreenLayoutTest::heightFollowsTheRows()
     Settle();
     const int rowHeight = driver.Row(0)->height();
     QCOMPARE(window.height(), emptyHeight + 5 * rowHeight);
+    QVERIFY(!ScrollBarShown(window, "portfolioRowsScrollArea", Qt::Vertical));
 
     while (driver.RowCount() > 0)
         driver.RemoveRow(0);

@@ -355,19 +355,30 @@ void WindowTest::layoutsPlaceEveryWidget()
     auto *headerLayout = driver->Named<QHBoxLayout>("portfolioHeaderLayout");
     auto *rowsLayout = driver->Named<QVBoxLayout>("portfolioRowsLayout");
 
-    // The content scrolls inside the window, so that a small screen reaches all of it.
+    // The content scrolls inside the window, so that a small screen reaches
+    // all of it: the calculator with the rows in one column, and the plot
+    // with its controls and the book beside it.
     auto *scrollArea = driver->Named<QScrollArea>("contentScrollArea");
+    auto *columns = driver->Named<QHBoxLayout>("windowColumnsLayout");
     QCOMPARE(window->layout()->itemAt(0)->widget(), static_cast<QWidget *>(scrollArea));
-    QCOMPARE(scrollArea->widget()->layout(), static_cast<QLayout *>(mainLayout));
+    QCOMPARE(scrollArea->widget()->layout(), static_cast<QLayout *>(columns));
+    QCOMPARE(columns->itemAt(0)->layout(), static_cast<QLayout *>(mainLayout));
+    QCOMPARE(columns->itemAt(1)->layout(), static_cast<QLayout *>(driver->Named<QVBoxLayout>("viewLayout")));
     QCOMPARE(mainLayout->alignment(), Qt::Alignment(Qt::AlignTop));
     QCOMPARE(mainLayout->spacing(), 0);
     QCOMPARE(mainLayout->contentsMargins(), QMargins());
-    const QLayout *stacked[] = {toggleLayout, calculatorLayout, headerLayout, rowsLayout};
+    const QLayout *stacked[] = {toggleLayout, calculatorLayout, headerLayout};
     for (int i = 0; i < int(std::size(stacked)); ++i) {
         QVERIFY2(mainLayout->itemAt(i)->layout() == stacked[i], stacked[i]->objectName().toLatin1());
         QVERIFY2(mainLayout->stretch(i) == 0, stacked[i]->objectName().toLatin1());
         QVERIFY2(stacked[i]->alignment() == Qt::AlignLeft, stacked[i]->objectName().toLatin1());
     }
+    // The rows scroll on their own under the header.
+    auto *rowsArea = driver->Named<QScrollArea>("portfolioRowsScrollArea");
+    QCOMPARE(mainLayout->itemAt(int(std::size(stacked)))->widget(), static_cast<QWidget *>(rowsArea));
+    QCOMPARE(rowsArea->widget(), driver->Named<QWidget>("portfolioRows"));
+    QCOMPARE(rowsArea->widget()->layout()->itemAt(0)->layout(), static_cast<QLayout *>(rowsLayout));
+    QCOMPARE(rowsLayout->alignment(), Qt::Alignment(Qt::AlignLeft));
     QCOMPARE(calculatorLayout->spacing(), 0);
     QCOMPARE(calculatorLayout->contentsMargins(), QMargins());
     QCOMPARE(rowsLayout->count(), 0);

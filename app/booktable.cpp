@@ -1,0 +1,261 @@
+#include "booktable.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "optionfields.h"
+#include "portfoliomodel.h"
+#include "resultdisplay.h"
+#include "unittips.h"
+
+namespace {
+
+// As the calculator shows its results.
+constexpr int kBookPrecision = 4;
+// Numbers that no longer answer for the row as it is, as the calculator's
+// stale results.
+const QColor kStaleColor(Qt::gray);
+// The lines the table shows however low the window: the totals and the first
+// rows, all of a small book; and the most it asks room for, beyond which a
+// long book scrolls and leaves the room to the plot.
+constexpr int kMinimumLines = 7;
+constexpr int kMostLines = 15;
+// Text height and a little air, rather than the style's roomy default; and
+// the air beside a number in its cell.
+constexpr int kLinePadding = 6;
+constexpr int kCellPadding = 8;
+
+const char *const kColumnTips[CPortfolioModel::kResultColumnCount] = {
+    "Value: the option price times the quantity, in currency",
+    kDeltaTip, kGammaTip, kThetaTip, kRhoTip, kVegaTip,
+};
+
+QString Number(const QVariant &value)
+{
+    return value.userType() == QMetaType::Double ? FormatValue(value.toDouble(), kBookPrecision) : value.toString();
+}
+
+}  // namespace
+
+CBookTableModel::CBookTableModel(CPortfolioModel &source, QObject *parent) : QAbstractTableModel(parent), source(source)
+{
+    ConnectSource();
+}
+
+// The rows come and go with the source's, below the totals; any change of a
+// row changes its line and the totals.
+void CBookTableModel::ConnectSource()
+{
+    connect(&source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                beginInsertRows(QModelIndex(), LineOf(first), LineOf(last));
+            });
+    connect(&source, &QAbstractItemModel::rowsInserted, this, [this] {
+        endInsertRows();
+        LinesChanged(kTotalsLine, kTotalsLine);
+    });
+    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                beginRemoveRows(QModelIndex(), LineOf(first), LineOf(last));
+            });
+    connect(&source, &QAbstractItemModel::rowsRemoved, this, [this] {
+        endRemoveRows();
+        LinesChanged(kTotalsLine, kTotalsLine);
+    });
+    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(&source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    connect(&source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        LinesChanged(LineOf(from.row()), LineOf(to.row()));
+        LinesChanged(kTotalsLine, kTotalsLine);
+        emit headerDataChanged(Qt::Vertical, LineOf(from.row()), LineOf(to.row()));
+    });
+}
+
+void CBookTableModel::LinesChanged(int first, int last)
+{
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+}
+
+int CBookTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : source.rowCount() + 1;
+}
+
+int CBookTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : CPortfolioModel::kResultColumnCount;
+}
+
+bool CBookTableModel::ExplainsFailure(int line) const
+{
+    if (line != kTotalsLine) {
+        const _row_results_t &results = source.Results(line - 1);
+        return results.Priced() && results.atReference.failure != kErrorNone;
+    }
+    const CPortfolioModel::ReferenceTotal sum = source.TotalAtReference();
+    return sum.priced && sum.failingRow >= 0;
+}
+
+QVariant CBookTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const int column = CPortfolioModel::FirstResultColumn() + index.column();
+    if (role == Qt::ToolTipRole)
+        return QString::fromLatin1(kColumnTips[index.column()]);
+    if (index.row() != kTotalsLine) {
+        const QModelIndex cell = source.index(index.row() - 1, column);
+        const QVariant value = source.data(cell);
+        switch (role) {
+        case Qt::DisplayRole:
+            return Number(value);
+        case Qt::ForegroundRole:
+            return source.data(cell, CPortfolioModel::kStaleRole).toBool() ? QVariant(kStaleColor) : QVariant();
+        case Qt::TextAlignmentRole:
+            return value.userType() == QMetaType::QString ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                                          : int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant();
+        }
+    }
+    const CPortfolioModel::ReferenceTotal sum = source.TotalAtReference();
+    const bool explains = sum.priced && sum.failingRow >= 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (!sum.priced)
+            return QVariant();
+        if (explains)
+            return index.column() == 0 ? QVariant(QString("no total: row %1 cannot be priced").arg(sum.failingRow + 1))
+                                       : QVariant();
+        return FormatValue(sum.total.*CPortfolioModel::ResultField(column), kBookPrecision);
+    case Qt::ForegroundRole:
+        return sum.current ? QVariant() : QVariant(kStaleColor);
+    case Qt::TextAlignmentRole:
+        return explains ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::FontRole: {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// A line is named by its row's number, counted down the rows beside it, and
+// its tooltip names the option.
+QVariant CBookTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal)
+        return role == Qt::DisplayRole ? source.headerData(CPortfolioModel::FirstResultColumn() + section, orientation, role)
+                                       : QAbstractTableModel::headerData(section, orientation, role);
+    if (section == kTotalsLine)
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("Total")) : QVariant();
+    const int row = section - 1;
+    if (role == Qt::DisplayRole)
+        return QString::number(row + 1);
+    if (role != Qt::ToolTipRole)
+        return QVariant();
+    const auto shown = [this, row](OptionField field) {
+        return source.data(source.index(row, CPortfolioModel::ColumnOf(field)));
+    };
+    return QString("Row %1: %2 %3, strike %4, %5 days, quantity %6")
+        .arg(row + 1)
+        .arg(shown(OptionField::EuroAmer).toString(), shown(OptionField::CallPut).toString())
+        .arg(shown(OptionField::Strike).toDouble(), 0, 'f', OptionFieldOf(OptionField::Strike).decimals)
+        .arg(shown(OptionField::Time).toDouble(), 0, 'f', OptionFieldOf(OptionField::Time).decimals)
+        .arg(shown(OptionField::Quantity).toInt());
+}
+
+BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
+    : QTableView(parent), book(new CBookTableModel(source, this))
+{
+    setModel(book);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kLinePadding);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(book, signal, this, [this] {
+            Refit();
+            updateGeometry();
+        });
+    connect(book, &QAbstractItemModel::dataChanged, this, [this] { Refit(); });
+    Refit();
+}
+
+// Each column wide enough for every number it shows, so that no number is
+// ever cut short, and the room left shared out evenly; the table scrolls
+// sideways before a number is cut.
+void BookTable::Refit()
+{
+    clearSpans();
+    needed.assign(static_cast<std::size_t>(book->columnCount()), 0);
+    for (int column = 0; column < book->columnCount(); ++column)
+        needed[column] = fontMetrics().horizontalAdvance(book->headerData(column, Qt::Horizontal).toString());
+    for (int line = 0; line < book->rowCount(); ++line) {
+        if (book->ExplainsFailure(line)) {
+            setSpan(line, 0, 1, book->columnCount());
+            continue;
+        }
+        QFont font = this->font();
+        font.setBold(line == CBookTableModel::kTotalsLine);
+        const QFontMetrics metrics(font);
+        for (int column = 0; column < book->columnCount(); ++column) {
+            const int width = metrics.horizontalAdvance(book->data(book->index(line, column)).toString());
+            needed[column] = std::max(needed[column], width);
+        }
+    }
+    ShareWidth();
+}
+
+void BookTable::ShareWidth()
+{
+    const int columns = static_cast<int>(needed.size());
+    int sum = 0;
+    for (int &width : needed)
+        sum += width + kCellPadding;
+    const int spare = std::max(0, viewport()->width() - sum);
+    for (int column = 0; column < columns; ++column) {
+        // The pixels that do not divide evenly go to the first columns.
+        const int share = spare / columns + (column < spare % columns ? 1 : 0);
+        setColumnWidth(column, needed[column] + kCellPadding + share);
+    }
+}
+
+// The viewport narrows when the table's scroll bar comes.
+bool BookTable::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        ShareWidth();
+    return handled;
+}
+
+CBookTableModel *BookTable::Book() const
+{
+    return book;
+}
+
+QSize BookTable::sizeHint() const
+{
+    const QSize hint = QTableView::sizeHint();
+    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), kMostLines);
+    return QSize(hint.width(), horizontalHeader()->sizeHint().height() + lines + 2 * frameWidth());
+}
+
+QSize BookTable::minimumSizeHint() const
+{
+    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), kMinimumLines);
+    return QSize(QTableView::minimumSizeHint().width(),
+                 horizontalHeader()->sizeHint().height() + lines + 2 * frameWidth());
+}

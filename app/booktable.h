@@ -1,0 +1,68 @@
+#ifndef VELMORA_APP_BOOKTABLE_H
+#define VELMORA_APP_BOOKTABLE_H
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <vector>
+
+class CPortfolioModel;
+
+// The book at the reference price as numbers: a first line with the
+// portfolio's totals, where a long book that scrolls keeps them in view, and
+// a line for each portfolio row, in the rows' order, with its value and its
+// five Greeks times its quantity, in the calculator's units and decimals. The portfolio model's result columns are its source. Numbers
+// priced for other inputs or around another price are grey until their row
+// is priced again; a row that cannot be priced at the reference says why in
+// its line, and the totals then say which row is missing.
+class CBookTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit CBookTableModel(CPortfolioModel &source, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The line of the totals, before the rows'.
+    static constexpr int kTotalsLine = 0;
+    // The line of the portfolio's row `row`.
+    static int LineOf(int row) { return row + 1; }
+    // Whether the line's first cell holds why it has no numbers.
+    bool ExplainsFailure(int row) const;
+
+private:
+    void ConnectSource();
+    void LinesChanged(int first, int last);
+
+    CPortfolioModel &source;
+};
+
+// A read-only table over the book; a line that explains a failure has its
+// words across the whole line, and no number is cut short.
+class BookTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit BookTable(CPortfolioModel &source, QWidget *parent = nullptr);
+
+    CBookTableModel *Book() const;
+    // Tall enough for the header and every line of a book of some size;
+    // where the window is too low for that, the table and the plot above it
+    // give up height alike, and the table scrolls.
+    QSize sizeHint() const override;
+    // The header, the totals and the first few rows.
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void Refit();
+    void ShareWidth();
+
+    CBookTableModel *book;
+    // The width each column's widest text takes.
+    std::vector<int> needed;
+};
+
+#endif

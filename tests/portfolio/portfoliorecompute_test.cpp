@@ -1,0 +1,244 @@
+// The portfolio recomputed off the calling thread, as the window has it done
+// off its GUI thread: the results equal a full recompute on one thread, the
+// calling thread's event loop keeps running meanwhile, and a newer request
+// supersedes a pricing in flight so that only the newest state is summed.
+// Also run under ThreadSanitizer: the pricing threads and the calling thread
+// share the snapshot, the results and the progress.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "portfoliomodel.h"
+#include "portfoliorecompute.h"
+#include "rowpricing.h"
+#include "testoptions.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 120000;
+
+_argument_t Option(int callPut, int euroAmer, double strike, double days, double vol, int steps)
+{
+    _argument_t args = MakeOption(callPut, euroAmer, 250.0, strike, days / kDaysPerYear, 0.03, 0.01, vol, steps);
+    args.tolerance = 0.001;
+    return args;
+}
+
+// A small book around 250: American rows on short trees, European ones, a
+// short position, expiries apart so that the horizon reaches one of them.
+void FillBook(CPortfolioModel &model)
+{
+    model.AppendRow(Option(kPut, kAmerican, 260.0, 30.0, 0.30, 12));
+    model.AppendRow(Option(kCall, kAmerican, 240.0, 90.0, 0.25, 9), -2);
+    model.AppendRow(Option(kCall, kEuropean, 250.0, 60.0, 0.20, 0), 3);
+    model.AppendRow(Option(kPut, kEuropean, 230.0, 120.0, 0.35, 0));
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameGreeks(const _greeks_t &a, const _greeks_t &b)
+{
+    for (const auto field : kGreekFields) {
+        if (!SameBits(a.*field, b.*field))
+            return false;
+    }
+    return a.errorCode == b.errorCode;
+}
+
+// What the model shows after its recomputation, next to what pricing its
+// rows afresh, on one thread, gives.
+struct Shown {
+    CPortfolioModel::Series series;
+    CPortfolioModel::HorizonSeries horizon;
+    _greeks_t atReference;
+};
+
+Shown ShownBy(const CPortfolioModel &model)
+{
+    return {model.LastSeries(), model.LastHorizonSeries(), model.TotalAtReference().total};
+}
+
+Shown PricedAfresh(const CPortfolioModel &model)
+{
+    CPortfolioModel fresh;
+    fresh.SetPriceRange(model.ReferencePrice(), model.PriceSpan());
+    fresh.SetHorizon(model.Horizon());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const _portfolio_element_t &element = *model.Element(model.IdAt(row));
+        fresh.AppendRow(element.args, element.quantity);
+    }
+    fresh.ApplyResults(PriceSnapshot(fresh.Snapshot(), 1));
+    fresh.UpdateSeries();
+    return ShownBy(fresh);
+}
+
+void ExpectSame(const Shown &actual, const Shown &expected)
+{
+    ASSERT_EQ(actual.series.size(), expected.series.size());
+    for (std::size_t i = 0; i < actual.series.size(); ++i) {
+        ASSERT_TRUE(SameBits(actual.series[i].first, expected.series[i].first)) << "price " << i;
+        ASSERT_TRUE(SameGreeks(actual.series[i].second, expected.series[i].second)) << "totals at price " << i;
+    }
+    ASSERT_EQ(actual.horizon.size(), expected.horizon.size());
+    for (std::size_t i = 0; i < actual.horizon.size(); ++i) {
+        ASSERT_TRUE(SameBits(actual.horizon[i].first, expected.horizon[i].first)) << "horizon price " << i;
+        ASSERT_TRUE(SameBits(actual.horizon[i].second, expected.horizon[i].second)) << "horizon value " << i;
+    }
+    EXPECT_TRUE(SameGreeks(actual.atReference, expected.atReference));
+}
+
+// Runs the event loop until the recomputation is done; counts the turns the
+// loop took meanwhile.
+bool WaitUntilDone(const CPortfolioRecompute &recompute, int &turns)
+{
+    QEventLoop loop;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
+    turn.start(1);
+    QObject::connect(&recompute, &CPortfolioRecompute::Finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    if (recompute.Busy())
+        loop.exec();
+    return !recompute.Busy();
+}
+
+TEST(PortfolioRecompute, PricesOffTheCallingThreadAndEqualsAFullRecompute)
+{
+    CPortfolioModel model;
+    model.SetPriceRange(250.0, 1.3);
+    model.SetHorizon(30.0);
+    FillBook(model);
+    CPortfolioRecompute recompute(model);
+    recompute.SetThreads(3);
+    int finished = 0;
+    QObject::connect(&recompute, &CPortfolioRecompute::Finished, [&finished] { ++finished; });
+
+    recompute.Request();
+    ASSERT_TRUE(recompute.Busy());
+    EXPECT_EQ(recompute.Total(), 4 * 101 + 4 * 100);
+    EXPECT_FALSE(model.UpToDate());
+    int turns = 0;
+    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    EXPECT_EQ(finished, 1);
+    EXPECT_GT(turns, 0) << "the calling thread's loop stood still";
+    EXPECT_TRUE(model.UpToDate());
+    EXPECT_EQ(model.LastSeries().size(), 100u);
+    EXPECT_EQ(model.LastHorizonSeries().size(), 100u);
+    ExpectSame(ShownBy(model), PricedAfresh(model));
+
+    // Up to date, a request sums at once and prices nothing.
+    recompute.Request();
+    EXPECT_FALSE(recompute.Busy());
+    EXPECT_EQ(finished, 2);
+}
+
+// An edit lands while a pricing is in flight. Whatever the edit, Finished
+// comes once, for the book as it is after the edit, and equals pricing that
+// book afresh: the pricing of the book before the edit is never summed.
+TEST(PortfolioRecompute, ANewerRequestSupersedesAPricingInFlight)
+{
+    struct Case {
+        const char *edit;
+        OptionField field;
+        int row;
+        double from;  // the field as the first request saw it, in the row's unit
+        double to;
+    };
+    //  edit                                field                 row  from   to
+    const Case cases[] = {
+        {"a strike: priced again", OptionField::Strike, 0, 260.0, 265.0},
+        {"a quantity: the pricing goes on", OptionField::Quantity, 2, 3.0, -1.0},
+        {"the range moves: everything priced again", OptionField::Strike, -1, 0.0, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        CPortfolioModel model;
+        model.SetPriceRange(250.0, 1.2);
+        FillBook(model);
+        CPortfolioRecompute recompute(model);
+        int finished = 0;
+        std::vector<Shown> summed;
+        QObject::connect(&recompute, &CPortfolioRecompute::Finished, [&] {
+            ++finished;
+            summed.push_back(ShownBy(model));
+        });
+
+        recompute.Request();
+        ASSERT_TRUE(recompute.Busy());
+        if (c.row >= 0)
+            ASSERT_TRUE(model.SetField(model.IdAt(c.row), c.field, c.to));
+        else
+            model.SetPriceRange(275.0, 1.25);
+        recompute.Request();
+        int turns = 0;
+        ASSERT_TRUE(WaitUntilDone(recompute, turns));
+        ASSERT_EQ(finished, 1);
+        ExpectSame(summed.front(), PricedAfresh(model));
+        EXPECT_TRUE(model.UpToDate());
+    }
+}
+
+// An edit undone before its pricing lands leaves nothing to price: the
+// pricing in flight is dropped, and the book is summed at once as it was.
+TEST(PortfolioRecompute, AnEditUndoneInFlightIsSummedAtOnce)
+{
+    CPortfolioModel model;
+    FillBook(model);
+    CPortfolioRecompute recompute(model);
+    int turns = 0;
+    recompute.Request();
+    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    const Shown before = ShownBy(model);
+
+    int finished = 0;
+    QObject::connect(&recompute, &CPortfolioRecompute::Finished, [&finished] { ++finished; });
+    ASSERT_TRUE(model.SetField(model.IdAt(1), OptionField::Vol, 40.0));
+    recompute.Request();
+    ASSERT_TRUE(recompute.Busy());
+    ASSERT_TRUE(model.SetField(model.IdAt(1), OptionField::Vol, 25.0));
+    recompute.Request();
+    EXPECT_FALSE(recompute.Busy());
+    EXPECT_EQ(finished, 1);
+    ExpectSame(ShownBy(model), before);
+}
+
+// Stopped, or destroyed, with a pricing in flight, it waits for the pricing
+// threads and leaves the model alone (as "Quit" needs before the process
+// ends).
+TEST(PortfolioRecompute, StopsInFlight)
+{
+    CPortfolioModel model;
+    FillBook(model);
+    {
+        CPortfolioRecompute recompute(model);
+        int finished = 0;
+        QObject::connect(&recompute, &CPortfolioRecompute::Finished, [&finished] { ++finished; });
+        recompute.Request();
+        ASSERT_TRUE(recompute.Busy());
+        recompute.Stop();
+        EXPECT_FALSE(recompute.Busy());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finished, 0);
+        recompute.Request();
+        ASSERT_TRUE(recompute.Busy());
+    }
+    EXPECT_FALSE(model.UpToDate());
+    EXPECT_FALSE(model.Snapshot().Empty());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
