@@ -369,7 +369,15 @@ void PortfolioViewTest::eventLoopAnswersDuringARecompute()
     constexpr int kRows = 10;
     constexpr int kSteps = 500;
     constexpr int kTickMs = 10;
+    // The bound is the program's as it ships. AddressSanitizer's build runs
+    // the same stretches several times slower: a whole repaint of the window
+    // there took up to 74 ms against 14 in the plain build, so it gets four
+    // times the room.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double kLongestStretch = 4 * 0.050;
+#else
     constexpr double kLongestStretch = 0.050;
+#endif
     VelmoraAdmin window;
     window.show();
     const WindowDriver driver(window);
