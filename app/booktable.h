@@ -10,10 +10,11 @@ class CPortfolioModel;
 // The book at the reference price as numbers: a first line with the
 // portfolio's totals, where a long book that scrolls keeps them in view, and
 // a line for each portfolio row, in the rows' order, with its value and its
-// five Greeks times its quantity, in the calculator's units and decimals. The portfolio model's result columns are its source. Numbers
-// priced for other inputs or around another price are grey until their row
-// is priced again; a row that cannot be priced at the reference says why in
-// its line, and the totals then say which row is missing.
+// five Greeks times its quantity, in the calculator's units and decimals.
+// The portfolio model's result columns are its source. Numbers priced for
+// other inputs or around another price are grey until their row is priced
+// again; a row that cannot be priced at the reference says why in its line,
+// and the totals then say which row is missing.
 class CBookTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
