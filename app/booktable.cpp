@@ -190,6 +190,10 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
             updateGeometry();
         });
     connect(book, &QAbstractItemModel::dataChanged, this, [this] { Refit(); });
+    // Where the numbers are wider than the room beside the rows (a wide font
+    // on a laptop's screen), the table scrolls sideways, and asks for the
+    // scroll bar's height as well, so that its lines still show whole.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
     Refit();
 }
 
@@ -248,14 +252,17 @@ CBookTableModel *BookTable::Book() const
 
 QSize BookTable::sizeHint() const
 {
-    const QSize hint = QTableView::sizeHint();
-    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), kMostLines);
-    return QSize(hint.width(), horizontalHeader()->sizeHint().height() + lines + 2 * frameWidth());
+    return QSize(QTableView::sizeHint().width(), HeightFor(kMostLines));
 }
 
 QSize BookTable::minimumSizeHint() const
 {
-    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), kMinimumLines);
-    return QSize(QTableView::minimumSizeHint().width(),
-                 horizontalHeader()->sizeHint().height() + lines + 2 * frameWidth());
+    return QSize(QTableView::minimumSizeHint().width(), HeightFor(kMinimumLines));
+}
+
+int BookTable::HeightFor(int mostLines) const
+{
+    const int lines = verticalHeader()->defaultSectionSize() * std::min(book->rowCount(), mostLines);
+    const int sideways = horizontalScrollBar()->maximum() > 0 ? horizontalScrollBar()->sizeHint().height() : 0;
+    return horizontalHeader()->sizeHint().height() + lines + sideways + 2 * frameWidth();
 }

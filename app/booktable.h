@@ -60,6 +60,9 @@ protected:
 private:
     void Refit();
     void ShareWidth();
+    // The header and up to `mostLines` lines, with the sideways scroll bar
+    // where the table has one.
+    int HeightFor(int mostLines) const;
 
     CBookTableModel *book;
     // The width each column's widest text takes.

@@ -249,15 +249,17 @@ void VelmoraAdmin::CreatePlotControls()
     plotControlsLayout->addWidget(showPlotCheckBox);
     plotControlsLayout->addWidget(plot1GreekComboBox);
     plotControlsLayout->addWidget(plot2GreekComboBox);
-    // The horizon goes beside the Greeks it draws with, the range on a row
-    // of its own, so that the column stays narrow enough for a laptop.
+    // The Greeks, the price range and the horizon each on a row of their
+    // own, so that the column stays narrow enough for a laptop beside the
+    // rows, even in a font as wide as DejaVu Sans, a bare system's Arial.
     rangeControls = new CPriceRangeControls(portfolio.Model(), underlyingSpinBox, this);
     auto *plotControlsRow = Named(new QHBoxLayout, "plotControlsRowLayout");
     plotControlsRow->addLayout(plotControlsLayout, 0);
-    plotControlsRow->addLayout(rangeControls->HorizonLayout(), 0);
     plotControlsRow->addStretch(1);
     viewLayout->addLayout(plotControlsRow, 0);
     viewLayout->addLayout(rangeControls->RangeLayout(), 0);
+    rangeControls->HorizonLayout()->setAlignment(Qt::AlignLeft);
+    viewLayout->addLayout(rangeControls->HorizonLayout(), 0);
     // Connected after the indexes are set, so building the row draws nothing.
     connect(showPlotCheckBox, SIGNAL(clicked()), this, SLOT(PlotDisplayFlagClicked()));
     connect(plot1GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),

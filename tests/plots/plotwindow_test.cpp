@@ -99,18 +99,17 @@ void PlotWindowTest::startsWithThePlotControlsAndAnEmptyPlot()
     QCOMPARE(controls->itemAt(1)->widget(), greek1);
     QCOMPARE(controls->itemAt(2)->widget(), greek2);
 
-    // The controls with the horizon beside them, the price range and the
-    // plot, with the book under it, in the column beside the calculator and
-    // the rows.
+    // The controls, the price range, the horizon and the plot, with the book
+    // under it, in the column beside the calculator and the rows.
     PlotWidget *plotWidget = driver.Named<PlotWidget>("plotWidget");
     QVBoxLayout *viewLayout = driver.Named<QVBoxLayout>("viewLayout");
     QHBoxLayout *controlsRow = driver.Named<QHBoxLayout>("plotControlsRowLayout");
     QCOMPARE(viewLayout->itemAt(0)->layout(), controlsRow);
     QCOMPARE(controlsRow->itemAt(0)->layout(), controls);
-    QCOMPARE(controlsRow->itemAt(1)->layout(), driver.Named<QHBoxLayout>("horizonLayout"));
     QCOMPARE(viewLayout->itemAt(1)->layout(), driver.Named<QHBoxLayout>("priceRangeLayout"));
-    QCOMPARE(viewLayout->itemAt(2)->widget(), plotWidget);
-    QCOMPARE(viewLayout->itemAt(3)->widget(), driver.Named<QWidget>("bookTable"));
+    QCOMPARE(viewLayout->itemAt(2)->layout(), driver.Named<QHBoxLayout>("horizonLayout"));
+    QCOMPARE(viewLayout->itemAt(3)->widget(), plotWidget);
+    QCOMPARE(viewLayout->itemAt(4)->widget(), driver.Named<QWidget>("bookTable"));
     QCOMPARE(plotWidget->minimumSize(), QSize(400, 300));
     QVERIFY(!plotWidget->isHidden());
     // Construction draws nothing.
