@@ -7,10 +7,12 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "optionfields.h"
 #include "portfoliomodel.h"
 #include "resultdisplay.h"
+#include "resulttexts.h"
 #include "unittips.h"
 
 namespace {
@@ -35,9 +37,20 @@ const char *const kColumnTips[CPortfolioModel::kResultColumnCount] = {
     kDeltaTip, kGammaTip, kThetaTip, kRhoTip, kVegaTip,
 };
 
-QString Number(const QVariant &value)
+// A number as the calculator shows it: with " ± " and its estimated error
+// beside it where it is not exact (an American row's tree), so that the
+// four decimals never claim more than the steps give.
+QString Number(double value, double error)
 {
-    return value.userType() == QMetaType::Double ? FormatValue(value.toDouble(), kBookPrecision) : value.toString();
+    QString text = FormatValue(value, kBookPrecision);
+    if (std::isfinite(value) && std::isfinite(error) && error > 0.0)
+        text += QStringLiteral(" ± ") + FormatEstimate(error, kBookPrecision);
+    return text;
+}
+
+QString Number(const QVariant &value, const QVariant &error)
+{
+    return value.userType() == QMetaType::Double ? Number(value.toDouble(), error.toDouble()) : value.toString();
 }
 
 }  // namespace
@@ -101,19 +114,37 @@ bool CBookTableModel::ExplainsFailure(int line) const
     return sum.priced && sum.failingRow >= 0;
 }
 
+// The column's meaning, and where a number carries an estimate, what that is.
+QString CBookTableModel::ToolTip(const QModelIndex &index) const
+{
+    QString tip = QString::fromLatin1(kColumnTips[index.column()]);
+    const int column = CPortfolioModel::FirstResultColumn() + index.column();
+    const double error =
+        index.row() == kTotalsLine
+            ? source.TotalAtReference().error.*CPortfolioModel::ErrorField(column)
+            : source.data(source.index(index.row() - 1, column), CPortfolioModel::kErrorRole).toDouble();
+    if (std::isfinite(error) && error > 0.0) {
+        tip += index.row() == kTotalsLine
+                   ? QStringLiteral("\n± bounds the total's error: the sum of the rows' estimates")
+                   : QStringLiteral("\n± is the estimated error of the American tree at the row's steps, from how "
+                                    "far the number moves at fewer steps");
+    }
+    return tip;
+}
+
 QVariant CBookTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const int column = CPortfolioModel::FirstResultColumn() + index.column();
     if (role == Qt::ToolTipRole)
-        return QString::fromLatin1(kColumnTips[index.column()]);
+        return ToolTip(index);
     if (index.row() != kTotalsLine) {
         const QModelIndex cell = source.index(index.row() - 1, column);
         const QVariant value = source.data(cell);
         switch (role) {
         case Qt::DisplayRole:
-            return Number(value);
+            return Number(value, source.data(cell, CPortfolioModel::kErrorRole));
         case Qt::ForegroundRole:
             return source.data(cell, CPortfolioModel::kStaleRole).toBool() ? QVariant(kStaleColor) : QVariant();
         case Qt::TextAlignmentRole:
@@ -132,7 +163,7 @@ QVariant CBookTableModel::data(const QModelIndex &index, int role) const
         if (explains)
             return index.column() == 0 ? QVariant(QString("no total: row %1 cannot be priced").arg(sum.failingRow + 1))
                                        : QVariant();
-        return FormatValue(sum.total.*CPortfolioModel::ResultField(column), kBookPrecision);
+        return Number(sum.total.*CPortfolioModel::ResultField(column), sum.error.*CPortfolioModel::ErrorField(column));
     case Qt::ForegroundRole:
         return sum.current ? QVariant() : QVariant(kStaleColor);
     case Qt::TextAlignmentRole:

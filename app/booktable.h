@@ -35,6 +35,7 @@ public:
 private:
     void ConnectSource();
     void LinesChanged(int first, int last);
+    QString ToolTip(const QModelIndex &index) const;
 
     CPortfolioModel &source;
 };

@@ -1,5 +1,6 @@
 #include "portfoliomodel.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "failuretext.h"
@@ -64,6 +65,16 @@ double _greeks_t::*CPortfolioModel::ResultField(int column)
     return kGreekFields[column - FirstResultColumn()];
 }
 
+double _greeks_error_t::*CPortfolioModel::ErrorField(int column)
+{
+    // In the order of kGreekFields.
+    static constexpr double _greeks_error_t::*kErrorFields[] = {
+        &_greeks_error_t::price, &_greeks_error_t::delta, &_greeks_error_t::gamma,
+        &_greeks_error_t::theta, &_greeks_error_t::rho,   &_greeks_error_t::vega,
+    };
+    return kErrorFields[column - FirstResultColumn()];
+}
+
 OptionField CPortfolioModel::ColumnField(int column)
 {
     return ColumnFields().at(static_cast<std::size_t>(column));
@@ -86,9 +97,14 @@ QVariant CPortfolioModel::data(const QModelIndex &index, int role) const
     if (IsResultColumn(index.column())) {
         if (role == kStaleRole)
             return !Fits(row);
-        if (role != Qt::DisplayRole || !row.results.Priced())
+        if ((role != Qt::DisplayRole && role != kErrorRole) || !row.results.Priced())
             return QVariant();
         const _row_point_t &point = row.results.atReference;
+        if (role == kErrorRole) {
+            return point.failure != kErrorNone ? QVariant()
+                                               : std::abs(row.element->quantity)
+                                                     * (row.results.referenceError.*ErrorField(index.column()));
+        }
         if (point.failure != kErrorNone) {
             return index.column() == FirstResultColumn() ? QVariant(EvaluationFailureText(point.failure))
                                                          : QVariant();
@@ -352,6 +368,10 @@ CPortfolioModel::ReferenceTotal CPortfolioModel::TotalAtReference() const
         if (row.results.atReference.failure != kErrorNone && sum.failingRow < 0)
             sum.failingRow = static_cast<int>(r);
         sum.total = CombineGreeks(1, sum.total, row.element->quantity, row.results.atReference.greeks);
+        for (int c = 0; c < kResultColumnCount; ++c) {
+            const auto field = ErrorField(FirstResultColumn() + c);
+            sum.error.*field += std::abs(row.element->quantity) * (row.results.referenceError.*field);
+        }
     }
     return sum;
 }

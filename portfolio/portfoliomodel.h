@@ -43,6 +43,9 @@ public:
     // True in a result cell whose results were priced for other inputs, an
     // other grid or reference, or not yet at all.
     static constexpr int kStaleRole = Qt::UserRole + 1;
+    // In a result cell: the estimated error of its number, as a double (0
+    // where the number is exact, not a number where no estimate can be had).
+    static constexpr int kErrorRole = Qt::UserRole + 2;
     // The result columns: the value, then the five Greeks.
     static constexpr int kResultColumnCount = 6;
 
@@ -69,6 +72,7 @@ public:
     static int FirstResultColumn();
     static bool IsResultColumn(int column);
     static double _greeks_t::*ResultField(int column);
+    static double _greeks_error_t::*ErrorField(int column);
 
     // Appends a row made from a copy of `args`.
     RowId AppendRow(const _argument_t &args, int quantity = 1);
@@ -114,9 +118,11 @@ public:
     // The book at the reference price: the rows' results there weighted
     // with their quantities and summed in row order. `failingRow` is the
     // first row that cannot be priced there (-1 for none), and `current`
-    // whether every row's results fit.
+    // whether every row's results fit. `error` bounds the total's error by
+    // the sum of the rows' estimates times their quantities' sizes.
     struct ReferenceTotal {
         _greeks_t total;
+        _greeks_error_t error;
         int failingRow = -1;
         bool current = true;
         bool priced = true;

@@ -43,7 +43,7 @@ public:
             const _row_inputs_t &inputs = snapshot.rows[row].second;
             _row_results_t &results = priced.rows[row].results;
             if (i == count)
-                results.atReference = PriceRow(inputs, snapshot.reference);
+                results.atReference = PriceRowWithEstimate(inputs, snapshot.reference, results.referenceError);
             else
                 results.points[static_cast<std::size_t>(i)] = PriceRow(inputs, grid.PriceAt(i));
             return;
@@ -116,16 +116,33 @@ bool _row_inputs_t::SameAs(const _row_inputs_t &other) const
 // The model writes every Greek and the error code of the record it is
 // handed and carries only the implied volatility through, so a record that
 // starts with nothing but that gives what the row's own record would.
-_row_point_t PriceRow(const _row_inputs_t &inputs, double underlying)
+namespace {
+
+_row_point_t PriceRowWith(const _row_inputs_t &inputs, double underlying, _greeks_error_t *error)
 {
     _argument_t args = inputs.args;
     args.underlying = underlying;
     _row_point_t point;
     point.greeks.impVol = inputs.impVol;
-    CBinomialCRR().CalculateControlVariate(args, point.greeks);
+    if (error != nullptr)
+        CalculateWithErrorEstimate(args, point.greeks, *error);
+    else
+        CBinomialCRR().CalculateControlVariate(args, point.greeks);
     point.failure = point.greeks.errorCode != kErrorNone ? point.greeks.errorCode
                                                          : ValidateArguments(args, kKindBinomial);
     return point;
+}
+
+} // namespace
+
+_row_point_t PriceRow(const _row_inputs_t &inputs, double underlying)
+{
+    return PriceRowWith(inputs, underlying, nullptr);
+}
+
+_row_point_t PriceRowWithEstimate(const _row_inputs_t &inputs, double underlying, _greeks_error_t &error)
+{
+    return PriceRowWith(inputs, underlying, &error);
 }
 
 _row_point_t PriceRowAtHorizon(const _row_inputs_t &inputs, double underlying, double days)

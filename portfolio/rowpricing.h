@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "accuracy.h"
 #include "pricegrid.h"
 #include "records.h"
 
@@ -49,6 +50,11 @@ struct _row_point_t {
 // same wherever and whenever its rows were priced.
 _row_point_t PriceRow(const _row_inputs_t &inputs, double underlying);
 
+// PriceRow, bit for bit, and beside it the estimated error of each of the
+// point's results (CalculateWithErrorEstimate): zero for a European row,
+// not a number where the row cannot be priced.
+_row_point_t PriceRowWithEstimate(const _row_inputs_t &inputs, double underlying, _greeks_error_t &error);
+
 // The row `days` from today at `underlying`: priced with the time it then
 // has left, or worth its payoff once it has expired by then. Only the price
 // is computed; the other Greeks are 0.
@@ -67,6 +73,9 @@ struct _row_results_t {
     double reference = 0.0;
     std::vector<_row_point_t> points;  // one per grid price
     _row_point_t atReference;
+    // How far each of atReference's results can be trusted: an American
+    // row's tree is only as good as its steps.
+    _greeks_error_t referenceError;
 
     bool Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid, double atPrice) const;
     // Whether the results were ever priced, for any inputs.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -19,7 +20,7 @@ struct Coarser {
     int denominator;
     double scale;
 };
-// The first is n/2, whose evaluation also carries the Greeks.
+// The first is n/2, which Auto has at hand from its previous round.
 constexpr Coarser kCoarser[] = {{1, 2, 1.0}, {2, 3, 2.0}, {3, 4, 3.0}};
 
 // The largest scaled spread, times this, is the estimate: the binomial error
@@ -28,12 +29,11 @@ constexpr Coarser kCoarser[] = {{1, 2, 1.0}, {2, 3, 2.0}, {3, 4, 3.0}};
 // of the money, 7 days to 5 years, 5 % to 100 % volatility, rates to 10 %,
 // dividends to 6 %, 20 to 1000 steps) against QuantLib's fixed-point
 // engine: it covered the price's error in 97.8 % of them, at a median of
-// 2.5 times the error.
+// 2.5 times the error. Rho and vega, from bumped trees, take the same three
+// spreads: on 300 such options that covered vega's error in 96.7 % and
+// rho's in 93 % (the spread to n/2 alone, even tripled, 90 % and 89 %: the
+// two step counts can agree by chance while both are off).
 constexpr double kSafety = 2.0;
-// Rho and vega have only the spread to n/2 (the coarser prices skip them to
-// stay cheap); three times it covered vega's error in 94 % of that table
-// and rho's in 89 %, and larger factors gained little.
-constexpr double kBumpedSafety = 3.0;
 
 // Rounding alone: the tree's node values carry errors of this order of the
 // prices they are made of, so no estimate is below it.
@@ -61,37 +61,33 @@ int ControlVariateAt(const _argument_t &args, std::int32_t steps, bool withRhoVe
     return CBinomialCRR().CalculateControlVariate(copy, result);
 }
 
-// The estimate of `result` (at args.steps) from evaluations at fewer steps;
-// `half`, if given, is the one at n/2 with the same skipRhoVega, already made.
+// The estimate of `result` (at args.steps) from evaluations at fewer steps,
+// with rho and vega unless args skips them; `half`, if given, is the one at
+// n/2, already made.
 _greeks_error_t Estimate(const _argument_t &args, const _greeks_t &result, const _greeks_t *half)
 {
-    constexpr double _greeks_t::*kSpreadFields[] = {&_greeks_t::price, &_greeks_t::delta, &_greeks_t::gamma,
-                                                    &_greeks_t::theta};
-    double spread[4] = {0.0, 0.0, 0.0, 0.0};
-    _greeks_error_t error;
+    const bool withRhoVega = args.skipRhoVega == 0;
+    double spread[std::size(kGreekFields)] = {};
     for (const Coarser &coarser : kCoarser) {
-        const bool isHalf = &coarser == &kCoarser[0];
         _greeks_t coarse;
-        if (isHalf && half != nullptr) {
+        if (&coarser == &kCoarser[0] && half != nullptr) {
             coarse = *half;
-        } else if (ControlVariateAt(args, CoarserSteps(args.steps, coarser), isHalf && args.skipRhoVega == 0, coarse)
-                   != kErrorNone) {
+        } else if (ControlVariateAt(args, CoarserSteps(args.steps, coarser), withRhoVega, coarse) != kErrorNone) {
             return Unknown();
         }
-        for (int i = 0; i < 4; ++i) {
-            const double difference = result.*kSpreadFields[i] - coarse.*kSpreadFields[i];
+        for (std::size_t i = 0; i < std::size(kGreekFields); ++i) {
+            const double difference = result.*kGreekFields[i] - coarse.*kGreekFields[i];
             spread[i] = std::max(spread[i], coarser.scale * std::fabs(difference));
-        }
-        if (isHalf) {
-            error.rho = args.skipRhoVega == 0 ? kBumpedSafety * std::fabs(result.rho - coarse.rho) : kNotANumber;
-            error.vega = args.skipRhoVega == 0 ? kBumpedSafety * std::fabs(result.vega - coarse.vega) : kNotANumber;
         }
     }
     const double rounding = kRoundingShare * (args.underlying + args.strike + std::fabs(result.price));
+    _greeks_error_t error;
     error.price = std::max(kSafety * spread[0], rounding);
     error.delta = kSafety * spread[1];
     error.gamma = kSafety * spread[2];
     error.theta = kSafety * spread[3];
+    error.rho = withRhoVega ? kSafety * spread[4] : kNotANumber;
+    error.vega = withRhoVega ? kSafety * spread[5] : kNotANumber;
     return error;
 }
 

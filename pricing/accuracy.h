@@ -18,11 +18,11 @@
 // (calls and puts, deep in and out of the money, a week to five years, 5 %
 // to 100 % volatility, rates to 10 %, dividends to 6 %, 20 to 1000 steps)
 // against QuantLib's high-precision engine, it was at least the true error
-// for the price in 97.8 % of them, delta 96.7 %, gamma 98.3 %, theta 98.0 %,
-// vega 94.3 % and rho 89.0 % (rho misses most where the price bends sharply
-// in the rate: at a zero rate, or where early exercise sets in), and most
-// often two to three times the error: a bound to show beside a result, not
-// a correction to add to it. tests/pricing/referenceaccuracy_test.cpp holds
+// for the price in 97.8 % of them, delta 96.7 %, gamma 98.3 % and theta
+// 98.0 % (and on 300 such options vega 96.7 %, rho 93 %: rho misses most
+// where the price bends sharply in the rate, at a zero rate or where early
+// exercise sets in), and most often two to three times the error: a bound
+// to show beside a result, not a correction to add to it. tests/pricing/referenceaccuracy_test.cpp holds
 // the price's to 95 %. Not a number where no estimate can be had (rho and
 // vega of an evaluation that skipped them). Zero for a European option,
 // which the closed form gives exactly, and for an option at expiry.
@@ -45,13 +45,13 @@ struct _greeks_error_t {
 // 1/n, so the price at n/2 steps lies about one error away, at 2n/3 half an
 // error and at 3n/4 a third. The largest of the three spreads, so scaled
 // and doubled, covers the swings of the binomial error in n that a single
-// spread can miss. Delta, gamma and theta come from the same evaluations;
-// rho and vega from the one at n/2 steps with its Greeks (three times its
-// spread). Cost, measured beside the plain control variate with Greeks on
-// an American put (bench/accuracy_bench.cpp): 2.3 times its time at 20
-// steps (31 against 13 microseconds), 2.2 times at 200 (106 against 49),
-// 1.7 times at 1000 (0.79 against 0.46 ms); the coarser prices are
-// evaluations of their own, whose few trees fill the vector lanes less.
+// spread can miss. Every result, rho and vega included, is estimated so
+// from the same three evaluations. Cost, in processor time beside the
+// plain control variate with Greeks on an American put
+// (bench/accuracy_bench.cpp): 4.2 times its time at 20 steps (39 against
+// 9 microseconds), 3.0 times at 200 (88 against 29), 2.1 times at 1000
+// (0.64 against 0.31 ms); the coarser evaluations are of their own, whose
+// few trees fill the vector lanes less.
 int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
 // What EvaluateAuto found.

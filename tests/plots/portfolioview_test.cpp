@@ -117,6 +117,7 @@ private slots:
     void gridFollowsTheReferencePriceAndSpan_data();
     void gridFollowsTheReferencePriceAndSpan();
     void bookIsTheSeriesAtTheReferenceAndQuantLibs();
+    void americanBookFiguresSayHowFarTheyHold();
     void horizonLineIsQuantLibsBookWithShortenedTimes_data();
     void horizonLineIsQuantLibsBookWithShortenedTimes();
     void anEditDuringARecomputeShowsOnlyTheNewerResult();
@@ -250,6 +251,52 @@ void PortfolioViewTest::bookIsTheSeriesAtTheReferenceAndQuantLibs()
     QCOMPARE(BookText(driver, 3, 1), QString());
     QCOMPARE(driver.Named<QTableView>("bookTable")->columnSpan(3, 0), 6);
     QCOMPARE(BookText(driver, 0, 0), QString("no total: row 3 cannot be priced"));
+}
+
+// An American row at the default 20 steps beside a European one: each of
+// the American row's figures carries its estimated error, which covers the
+// distance to QuantLib's high-precision value, as the calculator shows it;
+// the European row's are exact and bare; the totals carry the sum of the
+// rows' estimates. Only the cells with an estimate explain it.
+void PortfolioViewTest::americanBookFiguresSayHowFarTheyHold()
+{
+    const Entered rows[] = {
+        //  C/P     E/A        S      X      days  r%   q%   v%    steps qty
+        {kPut, kAmerican, 100.0, 110.0, 60.0, 2.5, 1.0, 30.0, 20, -2},
+        {kCall, kEuropean, 100.0, 105.0, 90.0, 3.0, 1.0, 25.0, 20, 1},
+    };
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    for (const Entered &row : rows)
+        AddRow(driver, row);
+    QVERIFY(driver.WaitForPlot());
+    QAbstractItemModel *book = Book(driver);
+    const double reference = driver.DoubleInput("referencePriceSpinBox")->value();
+
+    _argument_t american = driver.Row(0)->element->args;
+    american.underlying = reference;
+    const ReferenceGreeks truth = QuantLibAmericanHighPrecision(american);
+    const double expected[] = {truth.price, truth.delta, truth.gamma, truth.theta, truth.rho, truth.vega};
+    double estimates[6] = {};
+    for (int column = 0; column < 6; ++column) {
+        const QStringList parts = BookText(driver, 1, column).split(QString::fromUtf8(" ± "));
+        QCOMPARE(parts.size(), 2);
+        estimates[column] = parts[1].toDouble();
+        const double shown = parts[0].toDouble();
+        const double wanted = rows[0].quantity * expected[column];
+        QVERIFY2(std::fabs(shown - wanted) <= estimates[column] + kShownTolerance,
+                 qPrintable(QString("%1: %2, QuantLib %3").arg(kBookColumns[column], BookText(driver, 1, column))
+                                .arg(wanted, 0, 'f', 6)));
+        QVERIFY(book->data(book->index(1, column), Qt::ToolTipRole).toString().contains(QString::fromUtf8("±")));
+        QVERIFY(!BookText(driver, 2, column).contains(QString::fromUtf8("±")));
+        QVERIFY(!book->data(book->index(2, column), Qt::ToolTipRole).toString().contains(QString::fromUtf8("±")));
+        // The European row adds no error, so the total's estimate is the
+        // American row's.
+        QCOMPARE(BookText(driver, 0, column).split(QString::fromUtf8(" ± ")).value(1).toDouble(), estimates[column]);
+    }
+    // At 20 steps the tree's price is a few cents from the truth, and its
+    // estimate says so.
+    QVERIFY(estimates[0] >= 0.001);
 }
 
 void PortfolioViewTest::horizonLineIsQuantLibsBookWithShortenedTimes_data()

@@ -289,6 +289,25 @@ TEST(ErrorEstimate, LeavesTheResultAsItIsAndIsZeroWhereExact)
     EXPECT_FALSE(automatic.reached);
 }
 
+// Rho and vega at 20 steps where the evaluation at 10 steps happens to
+// agree with them while both are off (rho -0.1008 at 10 and 20 steps, the
+// truth -0.1018): the estimate still covers the true error of every result.
+TEST(ErrorEstimate, CoversGreeksWhereHalfTheStepsAgreeByChance)
+{
+    const double days = 60.0;
+    const _argument_t put = MakeOption(kPut, kAmerican, 100.0, 110.0, days / kDaysPerYear, 0.025, 0.01, 0.3, 20);
+    _greeks_t result;
+    _greeks_error_t estimate;
+    ASSERT_EQ(CalculateWithErrorEstimate(put, result, estimate), 0);
+    const ReferenceGreeks truth = QuantLibAmericanHighPrecision(put);
+    EXPECT_GE(estimate.price, std::fabs(result.price - truth.price));
+    EXPECT_GE(estimate.delta, std::fabs(result.delta - truth.delta));
+    EXPECT_GE(estimate.gamma, std::fabs(result.gamma - truth.gamma));
+    EXPECT_GE(estimate.theta, std::fabs(result.theta - truth.theta));
+    EXPECT_GE(estimate.rho, std::fabs(result.rho - truth.rho));
+    EXPECT_GE(estimate.vega, std::fabs(result.vega - truth.vega));
+}
+
 // A time bound too short for more than the first round stops the search
 // there, says so, and still gives Greeks with their estimates.
 TEST(ErrorEstimate, AutoStopsAtItsTimeBound)
