@@ -113,11 +113,12 @@ bool _row_inputs_t::SameAs(const _row_inputs_t &other) const
            && BitwiseEqual(a.tolerance, b.tolerance) && a.skipRhoVega == b.skipRhoVega && BitwiseEqual(impVol, other.impVol);
 }
 
-// The model writes every Greek and the error code of the record it is
-// handed and carries only the implied volatility through, so a record that
-// starts with nothing but that gives what the row's own record would.
 namespace {
 
+// The model writes every Greek and the error code of the record it is
+// handed and carries only the implied volatility through, so a record that
+// starts with nothing but that gives what the row's own record would; the
+// estimate returns the model's figures as they are.
 _row_point_t PriceRowWith(const _row_inputs_t &inputs, double underlying, _greeks_error_t *error)
 {
     _argument_t args = inputs.args;

@@ -22,10 +22,11 @@
 // 98.0 % (and on 300 such options vega 96.7 %, rho 93 %: rho misses most
 // where the price bends sharply in the rate, at a zero rate or where early
 // exercise sets in), and most often two to three times the error: a bound
-// to show beside a result, not a correction to add to it. tests/pricing/referenceaccuracy_test.cpp holds
-// the price's to 95 %. Not a number where no estimate can be had (rho and
-// vega of an evaluation that skipped them). Zero for a European option,
-// which the closed form gives exactly, and for an option at expiry.
+// to show beside a result, not a correction to add to it.
+// tests/pricing/referenceaccuracy_test.cpp holds the price's to 95 %. Not a
+// number where no estimate can be had (rho and vega of an evaluation that
+// skipped them). Zero for a European option, which the closed form gives
+// exactly, and for an option at expiry.
 struct _greeks_error_t {
     double price = 0.0;
     double delta = 0.0;
