@@ -47,12 +47,12 @@ struct _greeks_error_t {
 // error and at 3n/4 a third. The largest of the three spreads, so scaled
 // and doubled, covers the swings of the binomial error in n that a single
 // spread can miss. Every result, rho and vega included, is estimated so
-// from the same three evaluations. Cost, in processor time beside the
-// plain control variate with Greeks on an American put
-// (bench/accuracy_bench.cpp): 4.2 times its time at 20 steps (39 against
-// 9 microseconds), 3.0 times at 200 (88 against 29), 2.1 times at 1000
-// (0.64 against 0.31 ms); the coarser evaluations are of their own, whose
-// few trees fill the vector lanes less.
+// from the same three evaluations. Cost, measured beside the plain
+// control variate with Greeks on an American put (bench/accuracy_bench.cpp):
+// 4.0 times its time at 20 steps (31 against 7.8 microseconds), 3.3 times
+// at 200 (89 against 27), 2.4 times at 1000 (0.64 against 0.27 ms); the
+// coarser evaluations are of their own, whose few trees fill the vector
+// lanes less.
 int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
 // What EvaluateAuto found.
