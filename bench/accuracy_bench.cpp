@@ -87,8 +87,8 @@ void JuControlVariate1000(benchmark::State &state)
 BENCHMARK(JuControlVariate1000)->Unit(benchmark::kMillisecond);
 
 // Auto to a price tolerance (the argument, in units of 1e-6) with Greeks,
-// without a time bound, and with a bound of a millisecond per option (about
-// twice the control variate with Greeks at 1000 steps).
+// without a time bound, and with a bound of a millisecond per option (two
+// to four times the control variate with Greeks at 1000 steps, by machine).
 void JuAuto(benchmark::State &state, double timeBound)
 {
     const double tolerance = static_cast<double>(state.range(0)) * 1e-6;
