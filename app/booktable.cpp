@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
-#include <cmath>
 
 #include "optionfields.h"
 #include "portfoliomodel.h"
@@ -42,10 +41,7 @@ const char *const kColumnTips[CPortfolioModel::kResultColumnCount] = {
 // four decimals never claim more than the steps give.
 QString Number(double value, double error)
 {
-    QString text = FormatValue(value, kBookPrecision);
-    if (std::isfinite(value) && std::isfinite(error) && error > 0.0)
-        text += QStringLiteral(" ± ") + FormatEstimate(error, kBookPrecision);
-    return text;
+    return FormatValue(value, kBookPrecision) + PlusMinus(value, error, kBookPrecision);
 }
 
 QString Number(const QVariant &value, const QVariant &error)
@@ -114,22 +110,17 @@ bool CBookTableModel::ExplainsFailure(int line) const
     return sum.priced && sum.failingRow >= 0;
 }
 
-// The column's meaning, and where a number carries an estimate, what that is.
+// The column's meaning, and where the cell shows an estimate, what that is.
 QString CBookTableModel::ToolTip(const QModelIndex &index) const
 {
     QString tip = QString::fromLatin1(kColumnTips[index.column()]);
-    const int column = CPortfolioModel::FirstResultColumn() + index.column();
-    const double error =
-        index.row() == kTotalsLine
-            ? source.TotalAtReference().error.*CPortfolioModel::ErrorField(column)
-            : source.data(source.index(index.row() - 1, column), CPortfolioModel::kErrorRole).toDouble();
-    if (std::isfinite(error) && error > 0.0) {
-        tip += index.row() == kTotalsLine
-                   ? QStringLiteral("\n± bounds the total's error: the sum of the rows' estimates")
-                   : QStringLiteral("\n± is the estimated error of the American tree at the row's steps, from how "
-                                    "far the number moves at fewer steps");
-    }
-    return tip;
+    if (!data(index, Qt::DisplayRole).toString().contains(QStringLiteral("±")))
+        return tip;
+    return tip
+           + (index.row() == kTotalsLine
+                  ? QStringLiteral("\n± bounds the total's error: the sum of the rows' estimates")
+                  : QStringLiteral("\n± is the estimated error of the American tree at the row's steps, from how "
+                                   "far the number moves at fewer steps"));
 }
 
 QVariant CBookTableModel::data(const QModelIndex &index, int role) const

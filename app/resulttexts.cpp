@@ -23,13 +23,6 @@ bool HasEstimate(double value, double estimate)
     return std::isfinite(value) && std::isfinite(estimate) && estimate > 0.0;
 }
 
-// " ± 0.0124" beside a figure shown to `decimals`, or nothing where the
-// figure is exact or no estimate can be had.
-QString PlusMinus(double value, double estimate, int decimals)
-{
-    return HasEstimate(value, estimate) ? QStringLiteral(" ± ") + FormatEstimate(estimate, decimals) : QString();
-}
-
 // The estimate to two significant digits, rounded up, and never fewer
 // decimals than the figures carry.
 QString EstimateInWords(double estimate)
@@ -193,6 +186,11 @@ _result_texts_t ResultTextsOf(const _window_evaluation_t &evaluation)
     }
     texts.greeksNote = GreeksNote(evaluation);
     return texts;
+}
+
+QString PlusMinus(double value, double estimate, int decimals)
+{
+    return HasEstimate(value, estimate) ? QStringLiteral(" ± ") + FormatEstimate(estimate, decimals) : QString();
 }
 
 QString FormatEstimate(double estimate, int decimals)

@@ -28,6 +28,10 @@ struct _result_texts_t {
 
 _result_texts_t ResultTextsOf(const _window_evaluation_t &evaluation);
 
+// " ± 0.0124" beside a figure shown to `decimals`, or nothing where the
+// figure is exact or no estimate can be had.
+QString PlusMinus(double value, double estimate, int decimals);
+
 // An estimated error as shown beside a figure of `decimals` decimals:
 // rounded up, so that it stays a bound at the digits shown.
 QString FormatEstimate(double estimate, int decimals);

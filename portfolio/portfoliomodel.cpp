@@ -67,12 +67,7 @@ double _greeks_t::*CPortfolioModel::ResultField(int column)
 
 double _greeks_error_t::*CPortfolioModel::ErrorField(int column)
 {
-    // In the order of kGreekFields.
-    static constexpr double _greeks_error_t::*kErrorFields[] = {
-        &_greeks_error_t::price, &_greeks_error_t::delta, &_greeks_error_t::gamma,
-        &_greeks_error_t::theta, &_greeks_error_t::rho,   &_greeks_error_t::vega,
-    };
-    return kErrorFields[column - FirstResultColumn()];
+    return kGreekErrorFields[column - FirstResultColumn()];
 }
 
 OptionField CPortfolioModel::ColumnField(int column)
@@ -368,10 +363,8 @@ CPortfolioModel::ReferenceTotal CPortfolioModel::TotalAtReference() const
         if (row.results.atReference.failure != kErrorNone && sum.failingRow < 0)
             sum.failingRow = static_cast<int>(r);
         sum.total = CombineGreeks(1, sum.total, row.element->quantity, row.results.atReference.greeks);
-        for (int c = 0; c < kResultColumnCount; ++c) {
-            const auto field = ErrorField(FirstResultColumn() + c);
+        for (const auto field : kGreekErrorFields)
             sum.error.*field += std::abs(row.element->quantity) * (row.results.referenceError.*field);
-        }
     }
     return sum;
 }

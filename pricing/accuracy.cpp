@@ -80,14 +80,13 @@ _greeks_error_t Estimate(const _argument_t &args, const _greeks_t &result, const
             spread[i] = std::max(spread[i], coarser.scale * std::fabs(difference));
         }
     }
-    const double rounding = kRoundingShare * (args.underlying + args.strike + std::fabs(result.price));
     _greeks_error_t error;
-    error.price = std::max(kSafety * spread[0], rounding);
-    error.delta = kSafety * spread[1];
-    error.gamma = kSafety * spread[2];
-    error.theta = kSafety * spread[3];
-    error.rho = withRhoVega ? kSafety * spread[4] : kNotANumber;
-    error.vega = withRhoVega ? kSafety * spread[5] : kNotANumber;
+    for (std::size_t i = 0; i < std::size(kGreekFields); ++i)
+        error.*kGreekErrorFields[i] = kSafety * spread[i];
+    const double rounding = kRoundingShare * (args.underlying + args.strike + std::fabs(result.price));
+    error.price = std::max(error.price, rounding);
+    if (!withRhoVega)
+        error.rho = error.vega = kNotANumber;
     return error;
 }
 

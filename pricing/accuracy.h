@@ -36,6 +36,13 @@ struct _greeks_error_t {
     double vega = 0.0;
 };
 
+// The six estimates in the order of kGreekFields, for code that treats them
+// alike.
+inline constexpr double _greeks_error_t::*kGreekErrorFields[] = {
+    &_greeks_error_t::price, &_greeks_error_t::delta, &_greeks_error_t::gamma,
+    &_greeks_error_t::theta, &_greeks_error_t::rho,   &_greeks_error_t::vega,
+};
+
 // CBinomialCRR::CalculateControlVariate(args, result), unchanged bit for
 // bit, and beside it the estimate of its errors. Returns what the control
 // variate returns (its errorCode); `error` is written only when that is 0,

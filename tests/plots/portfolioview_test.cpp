@@ -108,6 +108,8 @@ const char *const kBookColumns[] = {"Value", "Delta", "Gamma", "Theta", "Rho", "
 // The results the calculator shows, to their fourth decimal, and QuantLib's
 // own rounding.
 constexpr double kShownTolerance = 5e-5 + 1e-9;
+// Between a figure and its estimated error.
+const QString kPlusMinus = QString::fromUtf8(" ± ");
 
 }  // namespace
 
@@ -279,7 +281,7 @@ void PortfolioViewTest::americanBookFiguresSayHowFarTheyHold()
     const double expected[] = {truth.price, truth.delta, truth.gamma, truth.theta, truth.rho, truth.vega};
     double estimates[6] = {};
     for (int column = 0; column < 6; ++column) {
-        const QStringList parts = BookText(driver, 1, column).split(QString::fromUtf8(" ± "));
+        const QStringList parts = BookText(driver, 1, column).split(kPlusMinus);
         QCOMPARE(parts.size(), 2);
         estimates[column] = parts[1].toDouble();
         const double shown = parts[0].toDouble();
@@ -287,12 +289,12 @@ void PortfolioViewTest::americanBookFiguresSayHowFarTheyHold()
         QVERIFY2(std::fabs(shown - wanted) <= estimates[column] + kShownTolerance,
                  qPrintable(QString("%1: %2, QuantLib %3").arg(kBookColumns[column], BookText(driver, 1, column))
                                 .arg(wanted, 0, 'f', 6)));
-        QVERIFY(book->data(book->index(1, column), Qt::ToolTipRole).toString().contains(QString::fromUtf8("±")));
-        QVERIFY(!BookText(driver, 2, column).contains(QString::fromUtf8("±")));
-        QVERIFY(!book->data(book->index(2, column), Qt::ToolTipRole).toString().contains(QString::fromUtf8("±")));
+        QVERIFY(book->data(book->index(1, column), Qt::ToolTipRole).toString().contains(kPlusMinus.trimmed()));
+        QVERIFY(!BookText(driver, 2, column).contains(kPlusMinus.trimmed()));
+        QVERIFY(!book->data(book->index(2, column), Qt::ToolTipRole).toString().contains(kPlusMinus.trimmed()));
         // The European row adds no error, so the total's estimate is the
         // American row's.
-        QCOMPARE(BookText(driver, 0, column).split(QString::fromUtf8(" ± ")).value(1).toDouble(), estimates[column]);
+        QCOMPARE(BookText(driver, 0, column).split(kPlusMinus).value(1).toDouble(), estimates[column]);
     }
     // At 20 steps the tree's price is a few cents from the truth, and its
     // estimate says so.
