@@ -32,9 +32,6 @@ PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window)
     window->layout()->setMenuBar(this);
     CreateActions();
     connect(&document, &CPortfolioDocument::Changed, this, [this] { UpdateTitle(); });
-    // The "Quit" button still ends the process at once, once nothing unsaved
-    // is at stake.
-    window->SetQuitGuard([this] { return MaySetPortfolioAside(); });
     window->installEventFilter(this);
     UpdateTitle();
 }
@@ -64,7 +61,8 @@ void PortfolioMenuBar::CreateActions()
     add("exportDataAction", tr("Export &Data..."), QKeySequence::UnknownKey, [this] { ExportData(); });
     fileMenu->addSeparator();
     // Closing the window asks about unsaved changes (eventFilter); the event
-    // loop then ends as it does for the window frame's close button.
+    // loop then ends as it does for the window frame's close button and the
+    // window's own "Quit".
     add("quitAction", tr("&Quit"), QKeySequence::Quit, [this] { this->window->close(); });
 }
 

@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <cstdlib>
 #include <utility>
 
 #include "autoevaluation.h"
@@ -101,10 +100,15 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
 }
 
 // The book reads the portfolio, a member, to the last; it goes first, before
-// the members and long before the widget tree.
+// the members and long before the widget tree. Auto's time bound ends it
+// within half a second; a portfolio pricing stops after the evaluations
+// under way. Neither may still run once the portfolio and the engine's
+// shared tables go.
 VelmoraAdmin::~VelmoraAdmin()
 {
     delete bookTable;
+    autoEvaluation->DropAndWait();
+    recompute->Stop();
 }
 
 CPortfolioDocument &VelmoraAdmin::Document()
@@ -115,11 +119,6 @@ CPortfolioDocument &VelmoraAdmin::Document()
 PlotWidget *VelmoraAdmin::Plot() const
 {
     return plotWidget;
-}
-
-void VelmoraAdmin::SetQuitGuard(std::function<bool()> mayQuit)
-{
-    quitGuard = std::move(mayQuit);
 }
 
 void VelmoraAdmin::SetDefaultValues()
@@ -147,8 +146,8 @@ void VelmoraAdmin::CreateCalcTypeButtons()
     toggleLayout->setAlignment(Qt::AlignLeft);
     toggleLayout->addWidget(priceButton, 0, 0);
     toggleLayout->addWidget(impVolButton, 0, 1);
-    connect(priceButton, SIGNAL(clicked()), this, SLOT(CalcPriceButtonClicked()));
-    connect(impVolButton, SIGNAL(clicked()), this, SLOT(CalcImpVolButtonClicked()));
+    connect(priceButton, &QPushButton::clicked, this, &VelmoraAdmin::CalcPriceButtonClicked);
+    connect(impVolButton, &QPushButton::clicked, this, &VelmoraAdmin::CalcImpVolButtonClicked);
 }
 
 void VelmoraAdmin::CreateOptionTypeButtons()
@@ -162,10 +161,10 @@ void VelmoraAdmin::CreateOptionTypeButtons()
     toggleLayout->addWidget(euroButton, 2, 0);
     toggleLayout->addWidget(amerButton, 2, 1);
     mainLayout->addLayout(toggleLayout, 0);
-    connect(callButton, SIGNAL(clicked()), this, SLOT(CallButtonClicked()));
-    connect(putButton, SIGNAL(clicked()), this, SLOT(PutButtonClicked()));
-    connect(euroButton, SIGNAL(clicked()), this, SLOT(EuroButtonClicked()));
-    connect(amerButton, SIGNAL(clicked()), this, SLOT(AmerButtonClicked()));
+    connect(callButton, &QPushButton::clicked, this, &VelmoraAdmin::CallButtonClicked);
+    connect(putButton, &QPushButton::clicked, this, &VelmoraAdmin::PutButtonClicked);
+    connect(euroButton, &QPushButton::clicked, this, &VelmoraAdmin::EuroButtonClicked);
+    connect(amerButton, &QPushButton::clicked, this, &VelmoraAdmin::AmerButtonClicked);
 }
 
 void VelmoraAdmin::CreateInputControls()
@@ -224,9 +223,9 @@ void VelmoraAdmin::CreateEvaluateButtons()
     quitButton->setFont(ControlFont());
     calculatorLayout->addWidget(evaluateButton, 8, 0, 1, 2);
     calculatorLayout->addWidget(quitButton, 8, 2);
-    connect(evaluateButton, SIGNAL(clicked()), this, SLOT(EvaluateButtonClicked()));
-    connect(this, SIGNAL(UpdateEvaluateControlSignal(bool)), this, SLOT(UpdateEvaluateControlStatus(bool)));
-    connect(quitButton, SIGNAL(clicked()), this, SLOT(QuitButtonClicked()));
+    connect(evaluateButton, &QPushButton::clicked, this, &VelmoraAdmin::EvaluateButtonClicked);
+    connect(this, &VelmoraAdmin::UpdateEvaluateControlSignal, this, &VelmoraAdmin::UpdateEvaluateControlStatus);
+    connect(quitButton, &QPushButton::clicked, this, &VelmoraAdmin::QuitButtonClicked);
     CEnterEvaluates::Install(evaluateButton, {underlyingSpinBox, strikeSpinBox, timeSpinBox, rateSpinBox,
                                               divRateSpinBox, volSpinBox, targetPriceSpinBox, stepsSpinBox});
 }
@@ -261,11 +260,11 @@ void VelmoraAdmin::CreatePlotControls()
     rangeControls->HorizonLayout()->setAlignment(Qt::AlignLeft);
     viewLayout->addLayout(rangeControls->HorizonLayout(), 0);
     // Connected after the indexes are set, so building the row draws nothing.
-    connect(showPlotCheckBox, SIGNAL(clicked()), this, SLOT(PlotDisplayFlagClicked()));
-    connect(plot1GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
-            this, SLOT(Plot1GreekIndexChanged(const QString &)));
-    connect(plot2GreekComboBox, SIGNAL(currentIndexChanged(const QString &)),
-            this, SLOT(Plot2GreekIndexChanged(const QString &)));
+    connect(showPlotCheckBox, &QCheckBox::clicked, this, &VelmoraAdmin::PlotDisplayFlagClicked);
+    connect(plot1GreekComboBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &VelmoraAdmin::Plot1GreekIndexChanged);
+    connect(plot2GreekComboBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &VelmoraAdmin::Plot2GreekIndexChanged);
     // After the window's own connections: the portfolio's file keeps the
     // Greeks the plot shows.
     // The horizon line goes with the price.
@@ -461,17 +460,12 @@ void VelmoraAdmin::EvaluateButtonClicked()
     emit UpdateEvaluateControlSignal(false);
 }
 
+// The window's own close: whatever watches it (unsaved changes, the
+// settings) has its say, and the event loop ends with the last window, with
+// status 0. The evaluations still under way end with the window.
 void VelmoraAdmin::QuitButtonClicked()
 {
-    if (quitGuard && !quitGuard()) {
-        return;
-    }
-    // Auto's time bound ends it within half a second; a portfolio pricing
-    // stops after the evaluations under way. Neither may still run while
-    // the process tears down what the engine shares.
-    autoEvaluation->DropAndWait();
-    recompute->Stop();
-    std::exit(0);
+    close();
 }
 
 // The row's widget comes from the rows' view as the record joins the list.

@@ -20,11 +20,11 @@ struct _window_evaluation_t;
 class BookTable;
 class CAutoEvaluation;
 class CPortfolioRecompute;
-class CPortfolioRowsView;
 class CPriceRangeControls;
 class CShownResult;
 class PlotWidget;
 class PortfolioElementWidget;
+class PortfolioRowsView;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -53,9 +53,6 @@ public:
     CPortfolioDocument &Document();
     // The plot, for exporting its picture.
     PlotWidget *Plot() const;
-    // Asked by "Quit" before it ends the process; a false answer keeps the
-    // program running.
-    void SetQuitGuard(std::function<bool()> mayQuit);
 
 signals:
     void UpdateEvaluateControlSignal(bool);
@@ -131,9 +128,8 @@ private:
     int initialSteps;
     CPortfolio portfolio;
     CPortfolioDocument document{portfolio.Model()};
-    CPortfolioRowsView *rowsView = nullptr;
+    PortfolioRowsView *rowsView = nullptr;
     CPortfolioRecompute *recompute = nullptr;
-    std::function<bool()> quitGuard;
     // The calculator and the rows on the left, the plot and the book on the
     // right.
     QHBoxLayout *windowColumnsLayout = nullptr;
@@ -185,9 +181,9 @@ private:
     QPushButton *evaluateButton = nullptr;
     QPushButton *quitButton = nullptr;
     QPushButton *addToPortfolioButton = nullptr;
+    // The rows on screen, in the rows' view under the calculator and the
+    // header.
     QVBoxLayout *portfolioRowsLayout = nullptr;
-    // The rows scroll on their own, under the calculator and the header.
-    QScrollArea *portfolioRowsScrollArea = nullptr;
     QHBoxLayout *portfolioHeaderLayout = nullptr;
     QLabel *callPutHeaderLabel = nullptr;
     QLabel *euroAmerHeaderLabel = nullptr;

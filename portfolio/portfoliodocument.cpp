@@ -105,10 +105,12 @@ bool CPortfolioDocument::Save(const QString &path, QString &message)
 
 void CPortfolioDocument::Show(const _portfolio_file_t &contents)
 {
-    while (model.rowCount() > 0)
-        model.TakeRow(model.IdAt(0));
+    model.TakeAllRows();
+    std::vector<std::pair<_argument_t, int> > added;
+    added.reserve(contents.rows.size());
     for (const _portfolio_file_row_t &row : contents.rows)
-        model.AppendRow(row.args, row.quantity);
+        added.emplace_back(row.args, row.quantity);
+    model.AppendRows(added);
     firstGreek = contents.plot1Greek;
     secondGreek = contents.plot2Greek;
     model.SetPriceRange(contents.referencePrice, contents.priceSpan);

@@ -11,8 +11,9 @@ class CPortfolioModel;
 
 // The portfolio as a file holds it: the model's rows and price range and the
 // two Greeks the plot shows, with the file they were last saved to or opened
-// from and whether they have changed since. Opening and New replace the rows
-// one by one, so each removal is traced as the "X" button's is.
+// from and whether they have changed since. Opening and New take the rows
+// out in one removal, traced as the "X" button's one by one would be, and
+// put the file's in as one insertion.
 class CPortfolioDocument : public QObject {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cstring>
 #include <qwt_plot.h>
@@ -120,10 +121,12 @@ int RunQuitChild(int argc, char **argv)
 {
     QApplication application(argc, argv);
     MenuWindow menuWindow;
+    menuWindow.window.show();
     menuWindow.driver.Click("addToPortfolioButton");
     AnswerMessage(QMessageBox::Discard);
-    menuWindow.driver.Click("quitButton");
-    return 3;  // reached only if "Quit" did not end the process
+    QTimer::singleShot(0, &menuWindow.window, [&menuWindow] { menuWindow.driver.Click("quitButton"); });
+    const int status = application.exec();
+    return menuWindow.window.isVisible() ? 3 : status;  // 3 only if "Quit" did not close the window
 }
 
 }  // namespace
