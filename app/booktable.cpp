@@ -215,9 +215,10 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kLinePadding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(book, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        // A new row has no numbers yet: nothing to measure.
         lineWidths.insert(lineWidths.begin() + first, static_cast<std::size_t>(last - first + 1),
                           std::vector<int>(static_cast<std::size_t>(book->columnCount()), 0));
-        Refit(first, last);
+        Refit(first, first - 1);
         updateGeometry();
     });
     connect(book, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {

@@ -32,6 +32,7 @@ PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window)
     window->layout()->setMenuBar(this);
     CreateActions();
     connect(&document, &CPortfolioDocument::Changed, this, [this] { UpdateTitle(); });
+    connect(&document, &CPortfolioDocument::OpenFailed, this, [this](const QString &message) { ShowProblem(message); });
     window->installEventFilter(this);
     UpdateTitle();
 }
@@ -102,6 +103,11 @@ bool PortfolioMenuBar::OpenFile(const QString &path)
         return false;
     }
     return true;
+}
+
+void PortfolioMenuBar::OpenFileInBackground(const QString &path)
+{
+    document.OpenInBackground(path);
 }
 
 bool PortfolioMenuBar::OpenFileAfterAsking(const QString &path)
