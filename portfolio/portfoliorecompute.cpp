@@ -136,8 +136,10 @@ public:
             const std::lock_guard<std::mutex> lock(job->mutex);
             --job->running;
         }
-        // The job may be gone from here on.
+        // The job may be gone from here on; the receiver stays until the pool
+        // is done with every task.
         QMetaObject::invokeMethod(receiver, "TakePriced", Qt::QueuedConnection);
+        HandOver(receiver);
     }
 
 private:
@@ -159,6 +161,7 @@ void CPortfolioRecompute::Stop()
 {
     Retire();
     pool.waitForDone();
+    TakeOver(this);
     for (const std::unique_ptr<Job> &job : retired) {
         // Whatever the threads wrote is seen before the job goes.
         const std::lock_guard<std::mutex> lock(job->mutex);
