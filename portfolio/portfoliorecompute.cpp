@@ -1,6 +1,5 @@
 #include "portfoliorecompute.h"
 
-#include <QMetaObject>
 #include <QRunnable>
 #include <QThread>
 #include <algorithm>
@@ -112,7 +111,7 @@ struct CPortfolioRecompute::Job {
 
 class CPortfolioRecompute::Task : public QRunnable {
 public:
-    Task(Job *job, QObject *receiver) : job(job), receiver(receiver) {}
+    Task(Job *job, CPortfolioRecompute *receiver) : job(job), receiver(receiver) {}
 
     void run() override
     {
@@ -130,7 +129,7 @@ public:
                 const std::lock_guard<std::mutex> lock(job->mutex);
                 job->ready.push_back(p);
             }
-            QMetaObject::invokeMethod(receiver, "TakePriced", Qt::QueuedConnection);
+            emit receiver->PiecesPriced(QPrivateSignal());
         }
         {
             const std::lock_guard<std::mutex> lock(job->mutex);
@@ -138,18 +137,19 @@ public:
         }
         // The job may be gone from here on; the receiver stays until the pool
         // is done with every task.
-        QMetaObject::invokeMethod(receiver, "TakePriced", Qt::QueuedConnection);
+        emit receiver->PiecesPriced(QPrivateSignal());
         HandOver(receiver);
     }
 
 private:
     Job *const job;
-    QObject *const receiver;
+    CPortfolioRecompute *const receiver;
 };
 
 CPortfolioRecompute::CPortfolioRecompute(CPortfolioModel &model, QObject *parent) : QObject(parent), model(model)
 {
     SetThreads(0);
+    connect(this, &CPortfolioRecompute::PiecesPriced, this, &CPortfolioRecompute::TakePriced, Qt::QueuedConnection);
 }
 
 CPortfolioRecompute::~CPortfolioRecompute()

@@ -30,8 +30,8 @@ class CPortfolioModel;
 // since the sum that follows it weights the rows as they are then.
 //
 // The pool's threads touch nothing but their pieces and their results; a
-// piece's results are handed over under a lock, and a queued call without
-// arguments tells this thread to take them.
+// piece's results are handed over under a lock, and a signal without
+// arguments, queued to this thread, tells it to take them.
 class CPortfolioRecompute : public QObject {
     Q_OBJECT
 public:
@@ -63,13 +63,14 @@ signals:
     void Progressed();
     // The model's series is current: every row priced, the sum made.
     void Finished();
+    // From a pool's thread: a piece is priced, or a thread is done with a
+    // pricing. Heard on this object's own thread, through the event loop.
+    void PiecesPriced(QPrivateSignal);
 
-private slots:
+private:
     // Takes the pieces priced since the last call into the model, and lets
     // go of cancelled pricings whose threads are done.
     void TakePriced();
-
-private:
     struct Job;
     class Task;
 
