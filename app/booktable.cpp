@@ -78,16 +78,23 @@ void CBookTableModel::ConnectSource()
     });
     connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(&source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
-    connect(&source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        LinesChanged(LineOf(from.row()), LineOf(to.row()));
-        LinesChanged(kTotalsLine, kTotalsLine);
-        emit headerDataChanged(Qt::Vertical, LineOf(from.row()), LineOf(to.row()));
-    });
+    // Results that only stopped fitting keep their numbers and turn grey; a
+    // line's tooltip names the row's fields.
+    connect(&source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QVector<int> &roles) {
+                const bool onlyStale = CPortfolioModel::IsResultColumn(from.column()) && !roles.isEmpty()
+                                       && !roles.contains(Qt::DisplayRole);
+                const QVector<int> shown = onlyStale ? QVector<int>{Qt::ForegroundRole} : QVector<int>{};
+                LinesChanged(LineOf(from.row()), LineOf(to.row()), shown);
+                LinesChanged(kTotalsLine, kTotalsLine, shown);
+                if (!CPortfolioModel::IsResultColumn(from.column()))
+                    emit headerDataChanged(Qt::Vertical, LineOf(from.row()), LineOf(to.row()));
+            });
 }
 
-void CBookTableModel::LinesChanged(int first, int last)
+void CBookTableModel::LinesChanged(int first, int last, const QVector<int> &roles)
 {
-    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1), roles);
 }
 
 int CBookTableModel::rowCount(const QModelIndex &parent) const
@@ -231,8 +238,12 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
                           std::vector<int>(static_cast<std::size_t>(book->columnCount()), 0));
         Refit(0, book->rowCount() - 1);
     });
+    // A line that only greys keeps its width.
     connect(book, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &from, const QModelIndex &to) { Refit(from.row(), to.row()); });
+            [this](const QModelIndex &from, const QModelIndex &to, const QVector<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    Refit(from.row(), to.row());
+            });
     // Where the numbers are wider than the room beside the rows (a wide font
     // on a laptop's screen), the table scrolls sideways, and asks for the
     // scroll bar's height as well, so that its lines still show whole.

@@ -36,7 +36,8 @@ public:
 
 private:
     void ConnectSource();
-    void LinesChanged(int first, int last);
+    // An empty list of roles: anything in the lines may have changed.
+    void LinesChanged(int first, int last, const QVector<int> &roles = {});
     QString ToolTip(const QModelIndex &index) const;
 
     CPortfolioModel &source;

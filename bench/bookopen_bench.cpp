@@ -37,6 +37,8 @@
 //   longest_gap_ms the longest the event loop went without turning, from
 //                 the open to the last figure: how long the window did not
 //                 answer;
+//   span_gap_ms   the same while the span is stepped up once, which prices
+//                 every row again;
 //   peak_rss_mb   the process's peak resident memory.
 // Run as: velmora_bench --benchmark_filter=WindowOpensBook
 
@@ -189,6 +191,15 @@ void WindowOpensBook(benchmark::State &state)
             watch.RunUntil([&] { return !recompute->Busy(); });
             state.counters["replot_ms"] = edit.elapsed();
         }
+        // The span one step wider: every row is priced again around the
+        // reference, the book greys meanwhile.
+        auto *span = window.findChild<QDoubleSpinBox *>(QStringLiteral("priceSpanSpinBox"));
+        LoopWatch spanWatch;
+        QTimer::singleShot(0, span, [span] { span->stepUp(); });
+        const double spanBefore = model.PriceSpan();
+        spanWatch.RunUntil([&] { return model.PriceSpan() != spanBefore; });
+        spanWatch.RunUntil([] { return true; });
+        state.counters["span_gap_ms"] = spanWatch.LongestGapMs();
         state.counters["longest_gap_ms"] = watch.LongestGapMs();
         state.counters["peak_rss_mb"] = PeakRssMb();
         recompute->Stop();

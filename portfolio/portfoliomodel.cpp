@@ -267,13 +267,14 @@ bool CPortfolioModel::SetField(RowId id, OptionField field, double shown)
     return true;
 }
 
-void CPortfolioModel::ResultsChanged(int first, int last)
+void CPortfolioModel::ResultsChanged(int first, int last, bool numbers)
 {
     referenceTotalKept = false;
     if (first > last)
         return;
+    const QVector<int> roles = numbers ? QVector<int>{Qt::DisplayRole, kStaleRole} : QVector<int>{kStaleRole};
     emit dataChanged(index(first, FirstResultColumn()), index(last, FirstResultColumn() + kResultColumnCount - 1),
-                     {Qt::DisplayRole, kStaleRole});
+                     roles);
 }
 
 std::uint64_t CPortfolioModel::Generation() const
@@ -292,7 +293,8 @@ void CPortfolioModel::SetGrid(const _price_grid_t &newGrid)
         return;
     grid = newGrid;
     ++generation;
-    ResultsChanged(0, rowCount() - 1);
+    // The numbers stay; they no longer fit.
+    ResultsChanged(0, rowCount() - 1, false);
 }
 
 void CPortfolioModel::SetPriceRange(double newReference, double newSpan)
@@ -304,7 +306,8 @@ void CPortfolioModel::SetPriceRange(double newReference, double newSpan)
     span = newSpan;
     grid = around;
     ++generation;
-    ResultsChanged(0, rowCount() - 1);
+    // The numbers stay; they no longer fit.
+    ResultsChanged(0, rowCount() - 1, false);
     emit PriceRangeChanged();
 }
 

@@ -185,8 +185,9 @@ private:
     // The book's line of the row answers for the row as it is.
     bool LineFits(const Row &row) const;
     bool HorizonFits(const Row &row) const;
-    // The result cells of the rows from `first` to `last` changed.
-    void ResultsChanged(int first, int last);
+    // The result cells of the rows from `first` to `last` changed: their
+    // numbers, or (`numbers` false) only whether they fit.
+    void ResultsChanged(int first, int last, bool numbers = true);
     ReferenceTotal SumAtReference() const;
 
     std::vector<Row> rows;
