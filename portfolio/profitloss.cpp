@@ -23,6 +23,25 @@ double ShownTimeDays(const _argument_t &args)
     return std::round(ShownValue(args, OptionField::Time) * scale) / scale;
 }
 
+// PriceRowAtHorizon's price, bit for bit, with its error estimate: the
+// same inputs with as much less time, or the payoff once that runs out.
+_row_point_t PriceAtHorizonWithEstimate(const _row_inputs_t &inputs, double underlying, double days,
+                                        _greeks_error_t &error)
+{
+    constexpr double kExpiredWithinDays = 1e-9;
+    const double daysLeft = ShownValue(inputs.args, OptionField::Time) - days;
+    if (daysLeft <= kExpiredWithinDays) {
+        error = _greeks_error_t();
+        _row_point_t point;
+        point.greeks.price = Payoff(inputs.args, underlying);
+        return point;
+    }
+    _row_inputs_t later = inputs;
+    StoreShownValue(later.args, OptionField::Time, daysLeft);
+    later.args.skipRhoVega = 1;
+    return PriceRowWithEstimate(later, underlying, error);
+}
+
 bool Cancelled(const _pricing_progress_t *progress)
 {
     return progress != nullptr && progress->cancelled.load(std::memory_order_relaxed);
@@ -187,7 +206,7 @@ double EarliestExpiryDays(const std::vector<_position_t> &positions)
 }
 
 _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double underlying, double days,
-                          double volShiftPoints)
+                          double volShiftPoints, bool estimateError)
 {
     _pnl_point_t point;
     for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -203,11 +222,19 @@ _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double unde
                 StoreShownValue(inputs.args, OptionField::Vol,
                                 ShownValue(inputs.args, OptionField::Vol) + volShiftPoints);
             }
-            const _row_point_t priced =
-                days == kToday ? PriceRow(inputs, underlying) : PriceRowAtHorizon(inputs, underlying, days);
+            _row_point_t priced;
+            if (estimateError) {
+                _greeks_error_t error;
+                priced = days == kToday ? PriceRowWithEstimate(inputs, underlying, error)
+                                        : PriceAtHorizonWithEstimate(inputs, underlying, days, error);
+                point.error += std::abs(position.quantity) * error.price;
+            } else {
+                priced = days == kToday ? PriceRow(inputs, underlying) : PriceRowAtHorizon(inputs, underlying, days);
+            }
             value = priced.greeks.price;
             if (priced.failure != kErrorNone || !std::isfinite(value)) {
                 point.pnl = kNotANumber;
+                point.error = kNotANumber;
                 point.failingPosition = static_cast<int>(k);
                 point.failure = priced.failure;
                 return point;
@@ -219,7 +246,7 @@ _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double unde
 }
 
 _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_grid_t &grid, double days,
-                      _pricing_progress_t *progress)
+                      _pricing_progress_t *progress, bool estimateError)
 {
     _pnl_curve_t curve;
     curve.grid = grid;
@@ -231,12 +258,14 @@ _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_gr
             curve.complete = false;
             return curve;
         }
-        const _pnl_point_t point = PositionsPnl(positions, grid.PriceAt(i), days);
+        const _pnl_point_t point = PositionsPnl(positions, grid.PriceAt(i), days, 0.0, estimateError);
         if (point.failingPosition >= 0 && curve.failingPosition < 0) {
             curve.failingPosition = point.failingPosition;
             curve.failure = point.failure;
         }
         curve.pnl.push_back(point.pnl);
+        if (estimateError)
+            curve.error.push_back(point.error);
         if (progress != nullptr)
             progress->done.fetch_add(static_cast<int>(positions.size()), std::memory_order_relaxed);
     }

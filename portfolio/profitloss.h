@@ -67,23 +67,32 @@ double Payoff(const _argument_t &args, double underlying);
 // pnl is not a number, failingPosition is the first such position and
 // failure its code as PriceRow reports it (0 where the value is simply not
 // a number).
+// `error` bounds how far the P&L can be trusted when an estimate was asked
+// for: the sum over positions of |quantity| times the estimated error of
+// the value (CalculateWithErrorEstimate): 0 where every value is exact (a
+// European position, a payoff), else about two to three times the tree's
+// true error. 0 when no estimate was asked for.
 struct _pnl_point_t {
     double pnl = 0.0;
+    double error = 0.0;
     int failingPosition = -1;
     int failure = kErrorNone;
 };
 
 // `volShiftPoints` is added to every position's volatility in percentage
 // points (2 turns 30 % into 32 %); a position left with no volatility
-// cannot be valued.
+// cannot be valued. With `estimateError`, each American value also comes
+// with its error estimate, at about three times the cost; the P&L is the
+// same, bit for bit.
 _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double underlying, double days,
-                          double volShiftPoints = 0.0);
+                          double volShiftPoints = 0.0, bool estimateError = false);
 
 // The P&L at every price of a grid on one date.
 struct _pnl_curve_t {
     _price_grid_t grid;
     double days = kToday;
     std::vector<double> pnl;       // one per grid price; not a number where a position failed
+    std::vector<double> error;     // one per grid price when asked for, as _pnl_point_t's; else empty
     int failingPosition = -1;      // the first failure met along the grid, as in _pnl_point_t
     int failure = kErrorNone;
     // False when the computation was cancelled: pnl is then incomplete and
@@ -94,7 +103,7 @@ struct _pnl_curve_t {
 // The curve; `progress` counts one evaluation per position and price, and
 // its cancelled flag stops the computation between prices.
 _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_grid_t &grid, double days,
-                      _pricing_progress_t *progress = nullptr);
+                      _pricing_progress_t *progress = nullptr, bool estimateError = false);
 
 // The underlying prices, in rising order, where the curve's P&L changes sign
 // between its first and last grid price. A grid price with a P&L of exactly

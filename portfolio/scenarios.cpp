@@ -70,7 +70,8 @@ CScenarioTable ComputeScenarioTable(const _scenario_request_t &request, _pricing
                 complete = false;
                 break;
             }
-            cells[cell++] = PositionsPnl(request.positions, underlying, column.days, column.volShiftPoints);
+            cells[cell++] = PositionsPnl(request.positions, underlying, column.days, column.volShiftPoints,
+                                         request.estimateErrors);
             if (progress != nullptr)
                 progress->done.fetch_add(static_cast<int>(request.positions.size()), std::memory_order_relaxed);
         }

@@ -32,6 +32,9 @@ struct _scenario_request_t {
     double reference = 0.0;             // the underlying price that moves are taken from
     std::vector<double> movesPercent;   // the rows
     std::vector<_scenario_column_t> columns;
+    // Each cell with the estimated error of its P&L (_pnl_point_t), at about
+    // three times the cost for American positions.
+    bool estimateErrors = false;
 };
 
 class CScenarioTable {
@@ -46,9 +49,10 @@ public:
     // The reference price moved by the row's percentage.
     double Underlying(int row) const { return underlyings[static_cast<std::size_t>(row)]; }
     const _scenario_column_t &Column(int column) const { return columns[static_cast<std::size_t>(column)]; }
-    // Not a number where a position could not be valued; Failure says which.
+    // Not a number where a position could not be valued; Point says which,
+    // and holds the cell's error estimate where one was asked for.
     double Cell(int row, int column) const { return cells[Index(row, column)].pnl; }
-    const _pnl_point_t &Failure(int row, int column) const { return cells[Index(row, column)]; }
+    const _pnl_point_t &Point(int row, int column) const { return cells[Index(row, column)]; }
     // False for a cancelled computation, whose cells are not all filled.
     bool Complete() const { return complete; }
 

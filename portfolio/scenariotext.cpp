@@ -1,6 +1,16 @@
 #include "scenariotext.h"
 
+#include <cmath>
+
 namespace {
+
+QString CellText(const _pnl_point_t &point, int decimals)
+{
+    QString text = TableNumber(point.pnl, decimals);
+    if (!text.isEmpty() && point.error * std::pow(10.0, decimals) >= 0.5)
+        text += QStringLiteral(" \u00b1 ") + TableNumber(point.error, decimals);
+    return text;
+}
 
 // A move or a shift as typed: "-20", "2.5", no trailing zeros.
 QString Plain(double value)
@@ -45,7 +55,7 @@ _text_table_t ScenarioTextTable(const CScenarioTable &table, int decimals)
         QStringList row;
         row << Plain(table.MovePercent(r)) << TableNumber(table.Underlying(r), decimals);
         for (int c = 0; c < table.ColumnCount(); ++c)
-            row << TableNumber(table.Cell(r, c), decimals);
+            row << CellText(table.Point(r, c), decimals);
         text.rows.push_back(row);
     }
     return text;

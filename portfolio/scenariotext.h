@@ -9,7 +9,9 @@
 // pt", "Vol +0 pt", "Vol +5 pt" for one whose columns shift the volatility,
 // with ", 10 d" or ", Expiry" after it on a day other than today. Each row
 // then holds its move in percent, the underlying price and its P&L cells,
-// both with `decimals` decimals; a cell that could not be valued is empty.
+// both with `decimals` decimals; a cell that could not be valued is empty,
+// and one whose error estimate shows at those decimals has it beside it as
+// the book shows one ("12.53 ± 0.13").
 
 #include "scenarios.h"
 #include "tabletext.h"

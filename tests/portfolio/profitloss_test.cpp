@@ -99,7 +99,40 @@ TEST(ProfitLoss, AmericanBookIsValuedAsTheBookValuesIt)
         const double pnl = PositionsPnl(book, underlying, kToday).pnl;
         EXPECT_EQ(pnl, byRow) << "S " << underlying;
         EXPECT_NEAR(pnl, reference, 0.02) << "S " << underlying;
+        // The estimate leaves the P&L as it is and bounds its error.
+        const _pnl_point_t estimated = PositionsPnl(book, underlying, kToday, 0.0, true);
+        EXPECT_EQ(estimated.pnl, pnl);
+        EXPECT_GT(estimated.error, 0.0);
+        EXPECT_LE(std::fabs(pnl - reference), estimated.error) << "S " << underlying;
     }
+}
+
+// Ahead, an estimated value is the horizon's own, bit for bit, also where
+// a position expires by then or has a fraction of a day left; a European
+// position's error is 0.
+TEST(ProfitLoss, EstimatesAheadLeaveTheValuesAsTheyAre)
+{
+    const std::vector<_position_t> book = {Position(kPut, kAmerican, 105.0, 20.5, 0.35, 2, 9.0, 60),
+                                           Position(kCall, kAmerican, 100.0, 60, 0.30, -1, 5.0, 60),
+                                           Position(kCall, kEuropean, 95.0, 60, 0.30, 1, 5.0)};
+    for (const double days : {1.0, 20.0, 20.4, 20.5, 30.0, 59.9}) {
+        for (const double underlying : {90.0, 104.0}) {
+            double byHorizon = 0.0;
+            for (const _position_t &position : book) {
+                _row_inputs_t inputs;
+                inputs.args = position.args;
+                byHorizon +=
+                    position.quantity * (PriceRowAtHorizon(inputs, underlying, days).greeks.price - position.entryPrice);
+            }
+            const _pnl_point_t estimated = PositionsPnl(book, underlying, days, 0.0, true);
+            EXPECT_EQ(estimated.pnl, byHorizon) << days << " days ahead, S " << underlying;
+            EXPECT_GT(estimated.error, 0.0);
+            EXPECT_EQ(PositionsPnl({book[2]}, underlying, days, 0.0, true).error, 0.0);
+        }
+    }
+    const _pnl_curve_t curve = PnlCurve(book, _price_grid_t{90.0, 110.0, 4}, 10.0, nullptr, true);
+    ASSERT_EQ(curve.error.size(), 4u);
+    EXPECT_EQ(curve.pnl, PnlCurve(book, _price_grid_t{90.0, 110.0, 4}, 10.0).pnl);
 }
 
 // Where QuantLib's P&L changes sign on a fine sampling, and nowhere else.

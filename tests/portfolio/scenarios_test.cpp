@@ -60,7 +60,7 @@ void ExpectCellsAgainstQuantLib(const _scenario_request_t &request, const CScena
         const double underlying = request.reference * (1.0 + table.MovePercent(r) / 100.0);
         EXPECT_DOUBLE_EQ(table.Underlying(r), underlying);
         for (int c = 0; c < table.ColumnCount(); ++c) {
-            EXPECT_EQ(table.Failure(r, c).failingPosition, -1);
+            EXPECT_EQ(table.Point(r, c).failingPosition, -1);
             EXPECT_NEAR(table.Cell(r, c), QuantLibPnl(request.positions, underlying, table.Column(c)), 1e-9)
                 << "move " << table.MovePercent(r) << " %, " << table.Column(c).days << " days, vol "
                 << table.Column(c).volShiftPoints << " points";
@@ -98,8 +98,8 @@ TEST(Scenarios, ByVolatilityShiftAgainstQuantLib)
     const CScenarioTable table = ComputeScenarioTable(request);
     for (int r = 0; r < table.RowCount(); ++r) {
         EXPECT_TRUE(std::isnan(table.Cell(r, 0)));
-        EXPECT_EQ(table.Failure(r, 0).failingPosition, 2);
-        EXPECT_EQ(table.Failure(r, 0).failure, kErrorVol);
+        EXPECT_EQ(table.Point(r, 0).failingPosition, 2);
+        EXPECT_EQ(table.Point(r, 0).failure, kErrorVol);
         EXPECT_FALSE(std::isnan(table.Cell(r, 1)));
     }
 }

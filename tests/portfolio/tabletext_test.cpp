@@ -43,6 +43,9 @@ TEST(TableText, Numbers)
     EXPECT_EQ(TableNumber(std::numeric_limits<double>::quiet_NaN(), 2), "");
 }
 
+// Two moves by the columns given; the second row's first cell has an error
+// estimate that shows at two decimals or one, the last cell one that shows
+// at neither, and the first row's second cell failed.
 CScenarioTable SmallTable(std::vector<_scenario_column_t> columns)
 {
     std::vector<_pnl_point_t> cells(2 * columns.size());
@@ -50,6 +53,8 @@ CScenarioTable SmallTable(std::vector<_scenario_column_t> columns)
         cells[i].pnl = 0.5 * static_cast<double>(i) - 1.0;
     cells[1].pnl = std::numeric_limits<double>::quiet_NaN();
     cells[1].failingPosition = 0;
+    cells[columns.size()].error = 0.126;
+    cells.back().error = 0.004;
     return CScenarioTable({-2.5, 10.0}, {97.5, 110.0}, std::move(columns), std::move(cells), true);
 }
 
@@ -59,13 +64,13 @@ TEST(TableText, ScenarioTables)
     EXPECT_EQ(TabSeparatedText(ScenarioTextTable(byDate, 2)).toStdString(),
               "Move (%)\tUnderlying\tToday\t12.5 d\tExpiry\n"
               "-2.5\t97.50\t-1.00\t\t0.00\n"
-              "10\t110.00\t0.50\t1.00\t1.50\n");
+              "10\t110.00\t0.50 \u00b1 0.13\t1.00\t1.50\n");
 
     const CScenarioTable byVolatility = SmallTable({{kToday, -10.0}, {kToday, 0.0}});
     EXPECT_EQ(CommaSeparatedText(ScenarioTextTable(byVolatility, 1)).toStdString(),
               "Move (%),Underlying,Vol -10 pt,Vol +0 pt\n"
               "-2.5,97.5,-1.0,\n"
-              "10,110.0,0.0,0.5\n");
+              "10,110.0,0.0 \u00b1 0.1,0.5\n");
     EXPECT_EQ(ScenarioColumnCaption({30.0, 2.5}, true), "Vol +2.5 pt, 30 d");
     EXPECT_EQ(ScenarioColumnCaption({kAtExpiry, 0.0}, true), "Vol +0 pt, Expiry");
 }
