@@ -45,7 +45,7 @@ void ScenarioTable(benchmark::State &state)
     request.movesPercent = EvenSteps(-20.0, 20.0, 40.0 / (static_cast<double>(state.range(1)) - 1.0));
     request.columns = DateColumns(30.0, 4);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputeScenarioTable(request));
+        benchmark::DoNotOptimize(ComputeScenarioTable(request, 1));
     state.SetComplexityN(state.range(0) * static_cast<long>(request.movesPercent.size() * request.columns.size()));
 }
 BENCHMARK(ScenarioTable)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "cellworkers.h"
 #include "optionfields.h"
 
 namespace {
@@ -246,19 +247,19 @@ _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double unde
 }
 
 _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_grid_t &grid, double days,
-                      _pricing_progress_t *progress, bool estimateError)
+                      _pricing_progress_t *progress, bool estimateError, int threads)
 {
     _pnl_curve_t curve;
     curve.grid = grid;
     curve.days = days;
     const int count = std::max(0, grid.count);
-    curve.pnl.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        if (Cancelled(progress)) {
-            curve.complete = false;
-            return curve;
-        }
-        const _pnl_point_t point = PositionsPnl(positions, grid.PriceAt(i), days, 0.0, estimateError);
+    std::vector<_pnl_point_t> points(static_cast<std::size_t>(count));
+    curve.complete = ComputeCells(count, threads, progress, static_cast<int>(positions.size()), [&](int i) {
+        points[static_cast<std::size_t>(i)] = PositionsPnl(positions, grid.PriceAt(i), days, 0.0, estimateError);
+    });
+    if (!curve.complete)
+        return curve;
+    for (const _pnl_point_t &point : points) {
         if (point.failingPosition >= 0 && curve.failingPosition < 0) {
             curve.failingPosition = point.failingPosition;
             curve.failure = point.failure;
@@ -266,8 +267,6 @@ _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_gr
         curve.pnl.push_back(point.pnl);
         if (estimateError)
             curve.error.push_back(point.error);
-        if (progress != nullptr)
-            progress->done.fetch_add(static_cast<int>(positions.size()), std::memory_order_relaxed);
     }
     return curve;
 }

@@ -91,7 +91,7 @@ _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double unde
 struct _pnl_curve_t {
     _price_grid_t grid;
     double days = kToday;
-    std::vector<double> pnl;       // one per grid price; not a number where a position failed
+    std::vector<double> pnl;       // one per grid price; not a number where a position failed; empty when cancelled
     std::vector<double> error;     // one per grid price when asked for, as _pnl_point_t's; else empty
     int failingPosition = -1;      // the first failure met along the grid, as in _pnl_point_t
     int failure = kErrorNone;
@@ -100,10 +100,13 @@ struct _pnl_curve_t {
     bool complete = true;
 };
 
-// The curve; `progress` counts one evaluation per position and price, and
-// its cancelled flag stops the computation between prices.
+// The curve, its prices spread over `threads` threads (0: one per hardware
+// thread; 1 on the calling thread alone), the same whatever their number;
+// `progress` counts one evaluation per position and price, and its
+// cancelled flag stops the computation between prices. With
+// `estimateError`, the error of each price's P&L too.
 _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_grid_t &grid, double days,
-                      _pricing_progress_t *progress = nullptr, bool estimateError = false);
+                      _pricing_progress_t *progress = nullptr, bool estimateError = false, int threads = 1);
 
 // The underlying prices, in rising order, where the curve's P&L changes sign
 // between its first and last grid price. A grid price with a P&L of exactly

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "cellworkers.h"
 #include "units.h"
 
 namespace {
@@ -56,27 +57,19 @@ std::vector<_scenario_column_t> VolatilityColumns(const std::vector<double> &shi
     return columns;
 }
 
-CScenarioTable ComputeScenarioTable(const _scenario_request_t &request, _pricing_progress_t *progress)
+CScenarioTable ComputeScenarioTable(const _scenario_request_t &request, int threads, _pricing_progress_t *progress)
 {
     std::vector<double> underlyings;
     for (const double move : request.movesPercent)
         underlyings.push_back(request.reference * (1.0 + move / kPercent));
-    std::vector<_pnl_point_t> cells(request.movesPercent.size() * request.columns.size());
-    bool complete = true;
-    std::size_t cell = 0;
-    for (const double underlying : underlyings) {
-        for (const _scenario_column_t &column : request.columns) {
-            if (progress != nullptr && progress->cancelled.load(std::memory_order_relaxed)) {
-                complete = false;
-                break;
-            }
-            cells[cell++] = PositionsPnl(request.positions, underlying, column.days, column.volShiftPoints,
-                                         request.estimateErrors);
-            if (progress != nullptr)
-                progress->done.fetch_add(static_cast<int>(request.positions.size()), std::memory_order_relaxed);
-        }
-        if (!complete)
-            break;
-    }
+    const std::size_t columnCount = request.columns.size();
+    std::vector<_pnl_point_t> cells(underlyings.size() * columnCount);
+    const bool complete = ComputeCells(
+        static_cast<int>(cells.size()), threads, progress, static_cast<int>(request.positions.size()), [&](int i) {
+            const std::size_t cell = static_cast<std::size_t>(i);
+            const _scenario_column_t &column = request.columns[cell % columnCount];
+            cells[cell] = PositionsPnl(request.positions, underlyings[cell / columnCount], column.days,
+                                       column.volShiftPoints, request.estimateErrors);
+        });
     return CScenarioTable(request.movesPercent, std::move(underlyings), request.columns, std::move(cells), complete);
 }

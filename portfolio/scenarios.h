@@ -83,8 +83,11 @@ std::vector<_scenario_column_t> DateColumns(double horizonDays, int steps);
 // The volatility columns on one date: one per shift, in the order given.
 std::vector<_scenario_column_t> VolatilityColumns(const std::vector<double> &shiftsPoints, double days = kToday);
 
-// The table; `progress` counts one evaluation per position and cell, and its
-// cancelled flag stops the computation between cells.
-CScenarioTable ComputeScenarioTable(const _scenario_request_t &request, _pricing_progress_t *progress = nullptr);
+// The table, its cells spread over `threads` threads (0: one per hardware
+// thread; 1 on the calling thread alone), the same whatever their number.
+// `progress` counts one evaluation per position and cell, and its cancelled
+// flag stops the computation between cells.
+CScenarioTable ComputeScenarioTable(const _scenario_request_t &request, int threads = 1,
+                                    _pricing_progress_t *progress = nullptr);
 
 #endif

@@ -146,13 +146,44 @@ TEST(Scenarios, ProgressAndCancelling)
     request.movesPercent = EvenSteps(-10.0, 10.0, 5.0);
     request.columns = DateColumns(20.0, 4);
     _pricing_progress_t progress;
-    EXPECT_TRUE(ComputeScenarioTable(request, &progress).Complete());
+    EXPECT_TRUE(ComputeScenarioTable(request, 1, &progress).Complete());
     EXPECT_EQ(progress.done.load(), 3 * 5 * 6);
 
     _pricing_progress_t cancelled;
     cancelled.cancelled = true;
-    EXPECT_FALSE(ComputeScenarioTable(request, &cancelled).Complete());
+    EXPECT_FALSE(ComputeScenarioTable(request, 1, &cancelled).Complete());
     EXPECT_EQ(cancelled.done.load(), 0);
+}
+
+// Spread over threads, a table and a curve of American positions are the
+// same, bit for bit, and count the same evaluations.
+TEST(Scenarios, SameWhateverTheThreads)
+{
+    _scenario_request_t request;
+    request.positions = Book();
+    for (_position_t &position : request.positions)
+        position.args.euroAmer = kAmerican;
+    request.reference = 100.0;
+    request.movesPercent = EvenSteps(-10.0, 10.0, 5.0);
+    request.columns = DateColumns(20.0, 2);
+    request.estimateErrors = true;
+    const CScenarioTable alone = ComputeScenarioTable(request, 1);
+    const _price_grid_t grid{80.0, 120.0, 9};
+    const _pnl_curve_t curveAlone = PnlCurve(request.positions, grid, 5.0, nullptr, true, 1);
+    for (const int threads : {2, 3, 7, 0}) {
+        _pricing_progress_t progress;
+        const CScenarioTable spread = ComputeScenarioTable(request, threads, &progress);
+        EXPECT_EQ(progress.done.load(), 3 * 5 * 4);
+        for (int r = 0; r < alone.RowCount(); ++r) {
+            for (int c = 0; c < alone.ColumnCount(); ++c) {
+                EXPECT_EQ(spread.Cell(r, c), alone.Cell(r, c)) << threads << " threads";
+                EXPECT_EQ(spread.Point(r, c).error, alone.Point(r, c).error) << threads << " threads";
+            }
+        }
+        const _pnl_curve_t curve = PnlCurve(request.positions, grid, 5.0, nullptr, true, threads);
+        EXPECT_EQ(curve.pnl, curveAlone.pnl) << threads << " threads";
+        EXPECT_EQ(curve.error, curveAlone.error) << threads << " threads";
+    }
 }
 
 } // namespace
