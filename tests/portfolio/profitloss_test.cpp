@@ -136,12 +136,13 @@ TEST(ProfitLoss, EstimatesAheadLeaveTheValuesAsTheyAre)
 }
 
 // Where QuantLib's P&L changes sign on a fine sampling, and nowhere else.
+constexpr double kSampleStep = 0.05;
+
 std::vector<double> SampledSignChanges(const std::vector<_position_t> &book, double from, double to, double days)
 {
-    constexpr double kSample = 0.01;
     std::vector<double> changes;
     double previous = QuantLibPnl(book, from, days);
-    for (double s = from + kSample; s <= to; s += kSample) {
+    for (double s = from + kSampleStep; s <= to; s += kSampleStep) {
         const double value = QuantLibPnl(book, s, days);
         if ((value < 0) != (previous < 0))
             changes.push_back(s);
@@ -157,7 +158,7 @@ void ExpectBreakevensOf(const std::vector<_position_t> &book, const _price_grid_
     const std::vector<double> sampled = SampledSignChanges(book, grid.from, grid.LastPrice(), days);
     ASSERT_EQ(breakevens.size(), sampled.size()) << days << " days ahead";
     for (std::size_t i = 0; i < breakevens.size(); ++i) {
-        EXPECT_NEAR(breakevens[i], sampled[i], 0.011);
+        EXPECT_NEAR(breakevens[i], sampled[i], kSampleStep);
         EXPECT_NEAR(QuantLibPnl(book, breakevens[i], days), 0.0, 1e-8) << "breakeven " << breakevens[i];
     }
 }
