@@ -180,6 +180,27 @@ TEST(ProfitLoss, BreakevensTodayAndAheadAreWhereQuantLibsPnlIsZero)
     ExpectBreakevensOf(MixedBook(), grid, 45.0);
 }
 
+// On an American book the search closes in on the tree's own P&L, which
+// bends where early exercise sets in: at each breakeven it is zero to far
+// below a cent, and on either side it has opposite signs.
+TEST(ProfitLoss, BreakevensOfAnAmericanBook)
+{
+    const std::vector<_position_t> book = {Position(kPut, kAmerican, 100.0, 90, 0.30, 1, 7.0, 150),
+                                           Position(kCall, kAmerican, 105.0, 90, 0.30, 1, 4.0, 150)};
+    for (const double days : {kToday, 30.0}) {
+        const _pnl_curve_t curve = PnlCurve(book, _price_grid_t{70.0, 140.0, 36}, days);
+        const std::vector<double> breakevens = Breakevens(book, curve);
+        ASSERT_EQ(breakevens.size(), 2u) << days << " days ahead";
+        for (const double breakeven : breakevens) {
+            EXPECT_NEAR(PositionsPnl(book, breakeven, days).pnl, 0.0, 1e-9) << breakeven;
+            const double step = 1e-6 * breakeven;
+            EXPECT_LT(PositionsPnl(book, breakeven - step, days).pnl * PositionsPnl(book, breakeven + step, days).pnl,
+                      0.0)
+                << breakeven;
+        }
+    }
+}
+
 // At expiry the P&L is straight between strikes, so its breakevens are exact,
 // found also between grid prices where the P&L has the same sign.
 TEST(ProfitLoss, ExpiryBreakevensAreExact)
