@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+
+#include "portfolioelement.h"
 
 #include "optionfields.h"
 #include "portfoliomodel.h"
@@ -31,9 +34,11 @@ constexpr int kMostLines = 15;
 constexpr int kLinePadding = 6;
 constexpr int kCellPadding = 8;
 
-const char *const kColumnTips[CPortfolioModel::kResultColumnCount] = {
+const char *const kColumnTips[CBookTableModel::kColumnCount] = {
     "Value: the option price times the quantity, in currency",
     kDeltaTip, kGammaTip, kThetaTip, kRhoTip, kVegaTip,
+    "Cost: the entry price times the quantity, in currency (below 0 for a credit taken in)",
+    "P&L: the value less the cost, in currency",
 };
 
 // A number as the calculator shows it: with " ± " and its estimated error
@@ -104,7 +109,41 @@ int CBookTableModel::rowCount(const QModelIndex &parent) const
 
 int CBookTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : CPortfolioModel::kResultColumnCount;
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+// Cost and P&L of a line: the row's quantity times its entry price, and its
+// value less that; the totals' from the model's sums.
+QVariant CBookTableModel::CostOrPnl(int line, int column, QVariant *error) const
+{
+    const int value = CPortfolioModel::FirstResultColumn();
+    double cost = 0.0;
+    QVariant worth;
+    QVariant worthError;
+    if (line == kTotalsLine) {
+        const CPortfolioModel::ReferenceTotal sum = source.TotalAtReference();
+        cost = sum.cost;
+        if (sum.priced && sum.failingRow < 0) {
+            worth = sum.total.price;
+            worthError = sum.error.price;
+        }
+    } else {
+        const _portfolio_element_t *element = source.Element(source.IdAt(line - 1));
+        cost = element->quantity * element->entryPrice;
+        const QModelIndex cell = source.index(line - 1, value);
+        worth = source.data(cell);
+        worthError = source.data(cell, CPortfolioModel::kErrorRole);
+    }
+    if (column == kCostColumn) {
+        if (error != nullptr)
+            *error = 0.0;
+        return std::isnan(cost) ? QVariant() : QVariant(cost);
+    }
+    if (worth.userType() != QMetaType::Double || std::isnan(cost))
+        return QVariant();
+    if (error != nullptr)
+        *error = worthError;
+    return worth.toDouble() - cost;
 }
 
 bool CBookTableModel::HasText(int line) const
@@ -145,6 +184,29 @@ QVariant CBookTableModel::data(const QModelIndex &index, int role) const
     const int column = CPortfolioModel::FirstResultColumn() + index.column();
     if (role == Qt::ToolTipRole)
         return ToolTip(index);
+    if (index.column() >= kCostColumn && !(role == Qt::DisplayRole || role == Qt::TextAlignmentRole)) {
+        if (role == Qt::FontRole && index.row() == kTotalsLine) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        if (role == Qt::ForegroundRole && index.column() == kPnlColumn)
+            return data(this->index(index.row(), 0), role);
+        return QVariant();
+    }
+    if (index.column() >= kCostColumn) {
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (index.row() != kTotalsLine && ExplainsFailure(index.row()))
+            return QVariant();
+        QVariant error;
+        const QVariant number = CostOrPnl(index.row(), index.column(), &error);
+        if (!number.isValid())
+            return QVariant();
+        // A P&L that rounds to nothing shows no sign.
+        return TableNumber(number.toDouble(), kBookPrecision)
+               + PlusMinus(number.toDouble(), error.toDouble(), kBookPrecision);
+    }
     if (index.row() != kTotalsLine) {
         const QModelIndex cell = source.index(index.row() - 1, column);
         const QVariant value = source.data(cell);
@@ -188,9 +250,14 @@ QVariant CBookTableModel::data(const QModelIndex &index, int role) const
 // its tooltip names the option.
 QVariant CBookTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal)
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::ToolTipRole && section >= 0 && section < kColumnCount)
+            return QString::fromLatin1(kColumnTips[section]);
+        if (role == Qt::DisplayRole && section >= kCostColumn)
+            return section == kCostColumn ? QStringLiteral("Cost") : QStringLiteral("P&L");
         return role == Qt::DisplayRole ? source.headerData(CPortfolioModel::FirstResultColumn() + section, orientation, role)
                                        : QAbstractTableModel::headerData(section, orientation, role);
+    }
     if (section == kTotalsLine)
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("Total")) : QVariant();
     const int row = section - 1;
@@ -215,7 +282,9 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
     setModel(book);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // Clicked, it takes the focus, so that the window's Ctrl+C copies the
+    // whole book.
+    setFocusPolicy(Qt::ClickFocus);
     setWordWrap(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -321,6 +390,22 @@ bool BookTable::viewportEvent(QEvent *event)
 CBookTableModel *BookTable::Book() const
 {
     return book;
+}
+
+_text_table_t BookTable::Text() const
+{
+    _text_table_t text;
+    text.header << QString();
+    for (int column = 0; column < book->columnCount(); ++column)
+        text.header << book->headerData(column, Qt::Horizontal).toString();
+    for (int line = 0; line < book->rowCount(); ++line) {
+        QStringList cells;
+        cells << book->headerData(line, Qt::Vertical).toString();
+        for (int column = 0; column < book->columnCount(); ++column)
+            cells << book->data(book->index(line, column)).toString();
+        text.rows.push_back(cells);
+    }
+    return text;
 }
 
 QSize BookTable::sizeHint() const

@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <vector>
 
+#include "tabletext.h"
+
 class CPortfolioModel;
 
 // The book at the reference price as numbers: a first line with the
@@ -27,6 +29,11 @@ public:
 
     // The line of the totals, before the rows'.
     static constexpr int kTotalsLine = 0;
+    // After the value and the Greeks: what the line cost, and its value
+    // less that.
+    static constexpr int kCostColumn = 6;
+    static constexpr int kPnlColumn = 7;
+    static constexpr int kColumnCount = 8;
     // The line of the portfolio's row `row`.
     static int LineOf(int row) { return row + 1; }
     // Whether the line's first cell holds why it has no numbers.
@@ -39,6 +46,9 @@ private:
     // An empty list of roles: anything in the lines may have changed.
     void LinesChanged(int first, int last, const QVector<int> &roles = {});
     QString ToolTip(const QModelIndex &index) const;
+    // The number of the Cost or P&L column on a line, with the P&L's error
+    // estimate; invalid where there is none.
+    QVariant CostOrPnl(int line, int column, QVariant *error) const;
 
     CPortfolioModel &source;
 };
@@ -51,6 +61,9 @@ public:
     explicit BookTable(CPortfolioModel &source, QWidget *parent = nullptr);
 
     CBookTableModel *Book() const;
+    // The book as it shows: the header, the totals and every row's line,
+    // for the clipboard (Ctrl+C on the table).
+    _text_table_t Text() const;
     // Tall enough for the header and every line of a book of some size;
     // where the window is too low for that, the table and the plot above it
     // give up height alike, and the table scrolls.

@@ -1,5 +1,10 @@
 #include "calculatorpanel.h"
 
+#include <cmath>
+#include <limits>
+
+#include "rowpricing.h"
+
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -193,6 +198,8 @@ void CCalculatorPanel::DisplayEvaluation(const CShownResult::Question &asked, co
     const bool figureShown = evaluation.errorCode == kErrorNone &&
                              (evaluation.calcType == static_cast<int>(CalcType::Price) || evaluation.volatility.outcome == kVolatilityFound);
     shownAutoSteps = evaluation.automatic && figureShown ? evaluation.steps : 0;
+    priceShown = evaluation.errorCode == kErrorNone && evaluation.calcType == static_cast<int>(CalcType::Price);
+    shownPrice = evaluation.greeks.price;
     shownResult->Adopt(asked, texts.headlineNote, texts.greeksNote);
 }
 
@@ -337,6 +344,41 @@ void CCalculatorPanel::Evaluate()
     }
     DisplayEvaluation(asked, EvaluateQuestion(asked.calcType, asked.args, kAutoTimeLimitSeconds));
     calculating(false);
+}
+
+_text_table_t CCalculatorPanel::ResultsText() const
+{
+    _text_table_t text;
+    text.header << QStringLiteral("Result") << QStringLiteral("Value");
+    const std::pair<QLabel *, QLabel *> lines[] = {
+        {priceCaptionLabel, priceValueLabel}, {deltaCaptionLabel, deltaValueLabel},
+        {gammaCaptionLabel, gammaValueLabel}, {rhoCaptionLabel, rhoValueLabel},
+        {thetaCaptionLabel, thetaValueLabel}, {vegaCaptionLabel, vegaValueLabel},
+    };
+    for (const auto &line : lines) {
+        QString caption = line.first->text().trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        text.rows.push_back({caption, line.second->text()});
+    }
+    return text;
+}
+
+double CCalculatorPanel::EntryPriceFor(const _argument_t &rowArgs) const
+{
+    double price = 0.0;
+    const _row_inputs_t asRow{rowArgs, std::numeric_limits<double>::quiet_NaN()};
+    const bool calculatorsOwn = asRow.SameAs(_row_inputs_t{RowArguments(), asRow.impVol});
+    if (priceShown && calculatorsOwn && shownResult->IsCurrent()) {
+        price = shownPrice;
+    } else {
+        const _row_point_t point = PriceRow(_row_inputs_t{rowArgs, _greeks_t().impVol}, rowArgs.underlying);
+        if (point.failure != kErrorNone || std::isnan(point.greeks.price))
+            return std::numeric_limits<double>::quiet_NaN();
+        price = point.greeks.price;
+    }
+    constexpr int kShownDecimals = 4;
+    return QString::number(price, 'f', kShownDecimals).toDouble();
 }
 
 void CCalculatorPanel::Finish()

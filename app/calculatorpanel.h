@@ -7,6 +7,7 @@
 
 #include "records.h"
 #include "shownresult.h"
+#include "tabletext.h"
 
 struct _window_evaluation_t;
 
@@ -71,6 +72,13 @@ public:
     _argument_t ReadArguments() const;
     // The same for a portfolio row, which holds an explicit step count.
     _argument_t RowArguments() const;
+    // What a row of these arguments was entered at, per option, to the four
+    // decimals the calculator shows: the price the calculator shows where it
+    // answers exactly these inputs, else the model's price of the row.
+    double EntryPriceFor(const _argument_t &rowArgs) const;
+    // The result column as it shows, a line per result: its caption and its
+    // figure (with its estimate where it shows one), for the clipboard.
+    _text_table_t ResultsText() const;
     // Values the option in the inputs, at once or, with Auto steps, off the
     // GUI thread.
     void Evaluate();
@@ -136,6 +144,9 @@ private:
     // The steps Auto settled on for the result shown, 0 where it came from
     // an explicit count.
     std::int32_t shownAutoSteps = 0;
+    // The option's price in the result shown, where it has one.
+    bool priceShown = false;
+    double shownPrice = 0.0;
 };
 
 #endif

@@ -10,7 +10,10 @@
 
 #include "records.h"
 
+class CPnlMarks;
 class CPortfolioModel;
+class QLabel;
+struct _pnl_marks_t;
 class PlotWidget;
 class QCheckBox;
 class QComboBox;
@@ -32,6 +35,8 @@ public:
     // The plot itself, added to `column`.
     void CreatePlot(QVBoxLayout *column);
 
+    // The row the controls stand in, where the window adds its own.
+    QHBoxLayout *ControlsRow() const;
     QCheckBox *ShowPlotBox() const;
     QComboBox *FirstGreekBox() const;
     QComboBox *SecondGreekBox() const;
@@ -57,16 +62,28 @@ public:
     // model's last series, while the plot is shown.
     void Draw(const CPortfolioModel &model);
 
+    // The line under the plot that names the P&L's breakevens and extremes,
+    // and what finds them.
+    QLabel *PnlSummary() const;
+    CPnlMarks *PnlMarks() const;
+
 private:
+    void DrawPnlExtras(const CPortfolioModel &model, int along);
+    void ShowPnlMarks(const _pnl_marks_t &marks);
     std::vector<double> ExtractGreekSeries(std::string greekName,
                                            const std::vector<std::pair<double, _greeks_t> > &series) const;
 
     PlotWidget *plotWidget = nullptr;
     bool plotDisplayFlag = true;
     QHBoxLayout *plotControlsLayout = nullptr;
+    QHBoxLayout *plotControlsRow = nullptr;
     QCheckBox *showPlotCheckBox = nullptr;
     QComboBox *plot1GreekComboBox = nullptr;
     QComboBox *plot2GreekComboBox = nullptr;
+    QLabel *pnlSummaryLabel = nullptr;
+    CPnlMarks *pnlMarks = nullptr;
+    // The curve (1 or 2) that shows the P&L, 0 for none.
+    int pnlAlong = 0;
 };
 
 #endif

@@ -57,11 +57,25 @@ void CPortfolioPanel::CreateHeader(QVBoxLayout *column)
         {"strikeHeaderLabel", OptionField::Strike},   {"timeHeaderLabel", OptionField::Time},
         {"rateHeaderLabel", OptionField::Rate},       {"divRateHeaderLabel", OptionField::DivRate},
         {"volHeaderLabel", OptionField::Vol},         {"quantityHeaderLabel", OptionField::Quantity},
+        {"entryHeaderLabel", OptionField::EntryPrice},
     };
+    const char *const tips[] = {
+        "C: call, P: put",
+        "E: European, A: American exercise",
+        "Strike price, in currency",
+        "Time to expiry, in calendar days from today (the tooltip of a row's days shows its date)",
+        "Interest rate, in percent a year",
+        "Dividend yield, in percent a year",
+        "Volatility, in percent a year",
+        "Quantity, in options: above 0 bought, below 0 sold",
+        "Entry price, in currency per option: what one option was bought or sold at",
+    };
+    int tip = 0;
     for (const auto &nameAndColumn : columns) {
         QLabel *caption = Named(new QLabel, nameAndColumn.first);
         caption->setText(QLatin1String(PortfolioColumnCaption(nameAndColumn.second)));
         SetupFramedLabel(caption, PortfolioColumnWidth(nameAndColumn.second), headerFont, Qt::AlignCenter);
+        caption->setToolTip(QLatin1String(tips[tip++]));
         portfolioHeaderLayout->addWidget(caption, 0);
     }
     column->addLayout(portfolioHeaderLayout, 0);
@@ -123,9 +137,9 @@ void CPortfolioPanel::ShowBook(bool shown)
 }
 
 // The row's widget comes from the rows' view as the record joins the list.
-void CPortfolioPanel::AddRow(const _argument_t &args)
+void CPortfolioPanel::AddRow(const _argument_t &args, double entryPrice)
 {
-    portfolio.AddElement(args);
+    portfolio.Model().AppendRow(args, 1, entryPrice);
 }
 
 // Taking the record out of the list takes the row out of the window (see

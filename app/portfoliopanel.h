@@ -49,7 +49,9 @@ public:
     void CreateBook(QVBoxLayout *column);
     void ShowBook(bool shown);
 
-    void AddRow(const _argument_t &args);
+    // A row of `args` entered at `entryPrice` per option (not a number: the
+    // model's price, once priced).
+    void AddRow(const _argument_t &args, double entryPrice);
     // Takes out the row that the widget shows; false for a widget of no row
     // of this portfolio, or one already taken out.
     bool Remove(PortfolioElementWidget *pew);

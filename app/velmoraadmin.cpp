@@ -6,6 +6,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+#include <QToolButton>
+#include <cmath>
 
 #include "calculatorpanel.h"
 #include "greekseries.h"
@@ -16,7 +23,13 @@
 #include "portfoliorecompute.h"
 #include "portfoliorowsview.h"
 #include "pricerangecontrols.h"
+#include "booktable.h"
+#include "pnlmarks.h"
+#include "portfolioelement.h"
+#include "portfoliomodel.h"
+#include "scenariodialog.h"
 #include "screenfitter.h"
+#include "strategies.h"
 #include "widgetnaming.h"
 
 VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
@@ -35,6 +48,7 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     plotPanel->UpdateControls();
     plotPanel->CreatePlot(viewLayout);
     portfolioPanel->CreateBook(viewLayout);
+    CreateTradingTools();
     ConnectControls();
     ScreenFitter::Install(this);
 }
@@ -46,6 +60,7 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
 VelmoraAdmin::~VelmoraAdmin()
 {
     calculator->Finish();
+    delete scenarioDialog;
     delete portfolioPanel;
 }
 
@@ -138,6 +153,88 @@ void VelmoraAdmin::ConnectControls()
             [this] { ReplotCalculatedGreeks(); });
 }
 
+void VelmoraAdmin::CreateTradingTools()
+{
+    // Beside the horizon, where the column has room to spare.
+    QHBoxLayout *row = portfolioPanel->RangeControls()->HorizonLayout();
+    auto *strategies = Named(new QToolButton, "strategiesButton");
+    strategies->setText(QStringLiteral("Strategies"));
+    strategies->setToolTip(QStringLiteral(
+        "Adds a common strategy around the calculator's option, each leg a row at its entry price"));
+    strategies->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(strategies);
+    menu->setObjectName(QStringLiteral("strategiesMenu"));
+    for (int kind = 0; kind < kStrategyKindCount; ++kind) {
+        QAction *action = menu->addAction(QLatin1String(StrategyName(static_cast<StrategyKind>(kind))));
+        action->setObjectName(QStringLiteral("strategyAction%1").arg(kind));
+        connect(action, &QAction::triggered, this, [this, kind] { AddStrategy(kind); });
+    }
+    strategies->setMenu(menu);
+    auto *scenarios = Named(new QPushButton(QStringLiteral("Scenarios…")), "scenariosButton");
+    scenarios->setToolTip(QStringLiteral(
+        "The book's P&L, in currency, for moves of the underlying by date and by volatility shift"));
+    connect(scenarios, &QPushButton::clicked, this, [this] { ShowScenarios(); });
+    row->addWidget(strategies);
+    row->addWidget(scenarios);
+
+    messageBar = Named(new QLabel, "messageBar");
+    messageBar->setWordWrap(true);
+    messageBar->hide();
+    viewLayout->addWidget(messageBar, 0);
+
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setObjectName(QStringLiteral("copyShortcut"));
+    connect(copy, &QShortcut::activated, this, [this] { CopyResults(); });
+    connect(&portfolioPanel->Document(), &CPortfolioDocument::Notice, this,
+            [this](const QString &message) { ShowMessage(message); });
+}
+
+void VelmoraAdmin::AddStrategy(int kind)
+{
+    const auto strategy = static_cast<StrategyKind>(kind);
+    const std::vector<_strategy_leg_t> legs = StrategyLegs(strategy, calculator->RowArguments());
+    if (legs.empty()) {
+        ShowMessage(QStringLiteral("No %1 around these inputs: a leg's strike or time would leave a row's range.")
+                        .arg(QString::fromLatin1(StrategyName(strategy)).toLower()));
+        return;
+    }
+    std::vector<std::pair<_argument_t, int> > rows;
+    std::vector<double> entryPrices;
+    for (const _strategy_leg_t &leg : legs) {
+        rows.emplace_back(leg.args, leg.quantity);
+        entryPrices.push_back(calculator->EntryPriceFor(leg.args));
+    }
+    portfolioPanel->Model().AppendRows(rows, entryPrices);
+    ShowMessage(QStringLiteral("Added a %1: %2 legs.")
+                    .arg(QString::fromLatin1(StrategyName(strategy)).toLower())
+                    .arg(legs.size()));
+    if (plotPanel->Shown())
+        ReplotCalculatedGreeks();
+}
+
+void VelmoraAdmin::ShowScenarios()
+{
+    if (scenarioDialog == nullptr)
+        scenarioDialog = new CScenarioDialog(portfolioPanel->Model(), this);
+    scenarioDialog->show();
+    scenarioDialog->raise();
+    scenarioDialog->activateWindow();
+}
+
+void VelmoraAdmin::ShowMessage(const QString &message)
+{
+    messageBar->setText(message);
+    messageBar->setVisible(!message.isEmpty());
+}
+
+void VelmoraAdmin::CopyResults()
+{
+    auto *book = findChild<BookTable *>();
+    const bool bookFocused = book != nullptr && book->hasFocus();
+    QApplication::clipboard()->setText(
+        TabSeparatedText(bookFocused ? book->Text() : calculator->ResultsText()));
+}
+
 // Connected as a row widget is made, before any replot it causes.
 void VelmoraAdmin::ConnectPortfolioRow(PortfolioElementWidget *row)
 {
@@ -227,7 +324,8 @@ void VelmoraAdmin::QuitButtonClicked()
 
 void VelmoraAdmin::AddToPortfolioClicked()
 {
-    portfolioPanel->AddRow(calculator->RowArguments());
+    const _argument_t args = calculator->RowArguments();
+    portfolioPanel->AddRow(args, calculator->EntryPriceFor(args));
     if (plotPanel->Shown()) {
         ReplotCalculatedGreeks();
     }

@@ -17,6 +17,8 @@
 
 class CCalculatorPanel;
 class CPlotPanel;
+class CScenarioDialog;
+class QLabel;
 class CPortfolioDocument;
 class CPortfolioPanel;
 class PlotWidget;
@@ -77,6 +79,18 @@ private:
     // Shows the Greeks of a portfolio just opened or renewed and draws it at
     // its whole view.
     void ShowReplacedPortfolio();
+    // The trader's tools beside the plot's controls: the strategies menu,
+    // the scenario tables, the message bar and Ctrl+C.
+    void CreateTradingTools();
+    // Adds the legs of a strategy around the calculator's option as one
+    // insertion, each at its entry price.
+    void AddStrategy(int kind);
+    void ShowScenarios();
+    // Says something in the message bar under the book, until the next.
+    void ShowMessage(const QString &message);
+    // Ctrl+C where no control copies for itself: the book where it has the
+    // focus, else the calculator's results.
+    void CopyResults();
 
     std::string titleText;
     // The calculator and the rows on the left, the plot and the book on the
@@ -87,6 +101,8 @@ private:
     CCalculatorPanel *calculator = nullptr;
     CPortfolioPanel *portfolioPanel = nullptr;
     CPlotPanel *plotPanel = nullptr;
+    QLabel *messageBar = nullptr;
+    CScenarioDialog *scenarioDialog = nullptr;
 };
 
 #endif

@@ -29,7 +29,7 @@ const int kGeometryQuietMs = 250;
 
 bool IsGreekName(const QString &name)
 {
-    return FieldOf(name.toStdString()) != nullptr;
+    return FieldOf(name.toStdString()) != nullptr || name == QLatin1String("P&L");
 }
 
 QString AbsoluteClean(const QString &path)

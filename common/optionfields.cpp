@@ -11,6 +11,9 @@ constexpr double kRateMaximumPercent = 100.0;
 constexpr int kMinimumSteps = 1;
 constexpr int kMaximumSteps = 1000;
 constexpr int kQuantityLimit = 1000;
+// Far above any option's price the calculator shows, and narrow enough for
+// the row's column.
+constexpr double kEntryPriceMaximum = 100000.0;
 
 }  // namespace
 
@@ -26,13 +29,13 @@ const _option_field_t kOptionFields[kOptionFieldCount] = {
      0.0, 0.0, {"E", "A"}, {"european", "american"}, nullptr, &_argument_t::euroAmer},
     {OptionField::Underlying, "S: ", nullptr, nullptr, 1.0, 0.0, kInputMaximum, 2,
      0.1, 0.0, {}, {}, &_argument_t::underlying, nullptr},
-    {OptionField::Strike, "X: ", "Strike", "strike", 1.0, 0.0, kInputMaximum, 1,
+    {OptionField::Strike, "X: ", "Strike", "strike", 1.0, 0.0, kInputMaximum, 2,
      0.5, 0.1, {}, {}, &_argument_t::strike, nullptr},
     {OptionField::Time, "T: ", "Time", "days", kDaysPerYear, 0.0, kInputMaximum, 1,
      1.0, 1.0, {}, {}, &_argument_t::time, nullptr},
-    {OptionField::Rate, "R: ", "Rate", "ratePercent", kPercent, 0.0, kRateMaximumPercent, 1,
+    {OptionField::Rate, "R: ", "Rate", "ratePercent", kPercent, 0.0, kRateMaximumPercent, 2,
      0.1, 0.1, {}, {}, &_argument_t::rate, nullptr},
-    {OptionField::DivRate, "D: ", "DivRate", "divRatePercent", kPercent, 0.0, kInputMaximum, 1,
+    {OptionField::DivRate, "D: ", "DivRate", "divRatePercent", kPercent, 0.0, kInputMaximum, 2,
      0.1, 0.1, {}, {}, &_argument_t::divRate, nullptr},
     {OptionField::Vol, "V: ", "Vol", "volPercent", kPercent, 0.0, kInputMaximum, 3,
      0.01, 0.1, {}, {}, &_argument_t::vol, nullptr},
@@ -42,6 +45,10 @@ const _option_field_t kOptionFields[kOptionFieldCount] = {
      1.0, 0.0, {}, {}, nullptr, &_argument_t::steps},
     {OptionField::Quantity, nullptr, "Quant", "quantity", 1.0, -kQuantityLimit, kQuantityLimit, 0,
      0.0, 1.0, {}, {}, nullptr, nullptr},
+    // What one option of the row was bought or sold at, to the calculator's
+    // four decimals of a price, so that its last price goes in as shown.
+    {OptionField::EntryPrice, nullptr, "Entry", "entryPrice", 1.0, 0.0, kEntryPriceMaximum, 4,
+     0.0, 0.01, {}, {}, nullptr, nullptr},
 };
 
 const _option_field_t &OptionFieldOf(OptionField field)
@@ -56,7 +63,7 @@ bool IsChoice(OptionField field)
 
 bool IsWholeNumber(OptionField field)
 {
-    return !IsChoice(field) && OptionFieldOf(field).number == nullptr;
+    return !IsChoice(field) && OptionFieldOf(field).decimals == 0;
 }
 
 double ShownValue(const _argument_t &args, OptionField field)

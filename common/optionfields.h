@@ -21,6 +21,7 @@ enum class OptionField {
     TargetPrice,
     Steps,
     Quantity,
+    EntryPrice,
 };
 
 struct _option_field_t {
@@ -37,14 +38,14 @@ struct _option_field_t {
     const char *letters[2];         // a two-way choice in a row, for 0 and 1 ("C", "P")
     const char *words[2];           // the same in the file ("call", "put")
     // Where the option's record keeps it, in model units: a number, or a
-    // count or a two-way choice. Neither for the quantity, which is the
-    // portfolio row's own.
+    // count or a two-way choice. Neither for the quantity and the entry
+    // price, which are the portfolio row's own.
     double _argument_t::*number;
     std::int32_t _argument_t::*whole;
 };
 
 // Every field, in the order of OptionField.
-constexpr int kOptionFieldCount = static_cast<int>(OptionField::Quantity) + 1;
+constexpr int kOptionFieldCount = static_cast<int>(OptionField::EntryPrice) + 1;
 extern const _option_field_t kOptionFields[kOptionFieldCount];
 
 const _option_field_t &OptionFieldOf(OptionField field);

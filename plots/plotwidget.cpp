@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_text.h>
 #include <qwt_scale_div.h>
 #include <qwt_series_data.h>
 
@@ -41,6 +43,7 @@ PlotWidget::PlotWidget(QWidget *parent) : QWidget(parent)
     plot2Curve = new QwtPlotCurve(QString("Plot2"));
     // Attached only while shown, after the two curves.
     horizonCurve = new QwtPlotCurve(QString("Horizon"));
+    expiryCurve = new QwtPlotCurve(QString("At expiry"));
     legend = new QwtLegend;
     plot1Curve->attach(plot);
     plot2Curve->attach(plot);
@@ -77,6 +80,58 @@ PlotWidget::~PlotWidget()
     // Owned by the plot only while attached.
     if (horizonCurve->plot() == nullptr)
         delete horizonCurve;
+    if (expiryCurve->plot() == nullptr)
+        delete expiryCurve;
+}
+
+void PlotWidget::UpdateExpiryCurve(const std::vector<double> &x, const std::vector<double> &y, int alongCurve)
+{
+    if (alongCurve != 1 && alongCurve != 2) {
+        expiryCurve->detach();
+        return;
+    }
+    QVector<QPointF> points;
+    const std::size_t pointCount = std::min(x.size(), y.size());
+    points.reserve(static_cast<int>(pointCount));
+    for (std::size_t i = 0; i < pointCount; ++i)
+        points.append(QPointF(x[i], y[i]));
+    auto *seriesData = new QwtPointSeriesData;
+    seriesData->setSamples(points);
+    expiryCurve->setData(seriesData);
+    expiryCurve->setPen(QPen(QBrush(kHorizonColors[alongCurve - 1]), kCosmeticPenWidth, Qt::DotLine));
+    expiryCurve->setYAxis(alongCurve == 1 ? QwtPlot::yLeft : QwtPlot::yRight);
+    expiryCurve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
+    expiryCurve->attach(plot);
+}
+
+void PlotWidget::ShowBreakevens(const std::vector<double> &prices)
+{
+    for (QwtPlotMarker *mark : breakevenMarks) {
+        mark->detach();
+        delete mark;
+    }
+    breakevenMarks.clear();
+    for (const double price : prices) {
+        auto *mark = new QwtPlotMarker(QStringLiteral("Breakeven"));
+        mark->setLineStyle(QwtPlotMarker::VLine);
+        mark->setLinePen(QPen(QBrush(Qt::darkGreen), kCosmeticPenWidth, Qt::DashDotLine));
+        mark->setXValue(price);
+        QwtText label(QString::number(price, 'f', 2));
+        label.setColor(Qt::darkGreen);
+        mark->setLabel(label);
+        mark->setLabelAlignment(Qt::AlignTop | Qt::AlignRight);
+        mark->attach(plot);
+        breakevenMarks.push_back(mark);
+    }
+    plot->replot();
+}
+
+std::vector<double> PlotWidget::Breakevens() const
+{
+    std::vector<double> prices;
+    for (const QwtPlotMarker *mark : breakevenMarks)
+        prices.push_back(mark->xValue());
+    return prices;
 }
 
 QSize PlotWidget::sizeHint() const

@@ -11,6 +11,7 @@ class QByteArray;
 class QVBoxLayout;
 class QwtLegend;
 class QwtPlotCurve;
+class QwtPlotMarker;
 class PlotMessage;
 class QLabel;
 class QProgressBar;
@@ -37,6 +38,14 @@ public:
     // legend; 0 takes it away. It is drawn with the next update's replot.
     void UpdateHorizonCurve(const std::vector<double> &x, const std::vector<double> &y, const std::string &title,
                             int alongCurve);
+    // The P&L at expiry beside curve `alongCurve` (1 or 2), dotted; 0 takes
+    // it away. Drawn with the next update's replot.
+    void UpdateExpiryCurve(const std::vector<double> &x, const std::vector<double> &y, int alongCurve);
+    // Vertical marks at the breakevens, each labelled with its price; an
+    // empty list takes them away. Replots at once.
+    void ShowBreakevens(const std::vector<double> &prices);
+    // The breakevens marked now.
+    std::vector<double> Breakevens() const;
     // A note on the canvas that the curves are being recomputed, with a bar
     // of the share done for `percent` from 0 to 100; false takes it away.
     // The curves stay as they are meanwhile.
@@ -59,6 +68,8 @@ private:
     QwtPlotCurve *plot1Curve;
     QwtPlotCurve *plot2Curve;
     QwtPlotCurve *horizonCurve;
+    QwtPlotCurve *expiryCurve;
+    std::vector<QwtPlotMarker *> breakevenMarks;
     QwtLegend *legend;
     PlotMessage *message;
     CPlotTools *tools;

@@ -66,3 +66,23 @@ _row_expiry_t ExpiryAsOf(const QDate &expiry, const QDate &today)
     const int daysLeft = DaysFromTo(today, expiry);
     return FromDaysLeft(daysLeft, -daysLeft);
 }
+
+namespace {
+
+QDate &TestDay()
+{
+    static QDate day;
+    return day;
+}
+
+}  // namespace
+
+QDate BookToday()
+{
+    return TestDay().isValid() ? TestDay() : QDate::currentDate();
+}
+
+void SetBookTodayForTesting(const QDate &day)
+{
+    TestDay() = day;
+}

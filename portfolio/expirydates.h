@@ -44,6 +44,11 @@ _row_expiry_t ExpiryAsOf(double daysOnValuation, const QDate &valuationDate, con
 // today to that date.
 _row_expiry_t ExpiryAsOf(const QDate &expiry, const QDate &today);
 
+// The day the book is valued on: today, or the day a test sets (an invalid
+// date goes back to the clock's).
+QDate BookToday();
+void SetBookTodayForTesting(const QDate &day);
+
 // Whole calendar days from `from` to `to`, negative where `to` is earlier.
 // 0 where either date is invalid.
 int DaysFromTo(const QDate &from, const QDate &to);

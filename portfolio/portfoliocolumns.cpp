@@ -22,6 +22,9 @@ void ApplyRange(QAbstractSpinBox *spinBox, const _option_field_t &field)
     }
     spinBox->setFont(ControlFont());
     spinBox->setAlignment(Qt::AlignCenter);
+    // A row is edited by typing, the wheel or the arrow keys; without the
+    // arrows beside each field, the rows leave the book its room.
+    spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     spinBox->setAccelerated(true);
     // After the range and step: the decimals are the last thing the box gets.
     if (auto *decimalBox = qobject_cast<QDoubleSpinBox *>(spinBox))

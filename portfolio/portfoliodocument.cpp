@@ -4,6 +4,7 @@
 #include <QtConcurrent>
 #include <memory>
 
+#include "expirydates.h"
 #include "portfoliomodel.h"
 
 CPortfolioDocument::CPortfolioDocument(CPortfolioModel &model, QObject *parent)
@@ -59,14 +60,20 @@ void CPortfolioDocument::SetPlottedGreeks(const QString &first, const QString &s
 _portfolio_file_t CPortfolioDocument::Contents() const
 {
     _portfolio_file_t contents;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const _portfolio_element_t &element = *model.Element(model.IdAt(row));
-        contents.rows.push_back({element.args, element.quantity});
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const _portfolio_element_t &element = *model.Element(model.IdAt(r));
+        _portfolio_file_row_t row;
+        row.args = element.args;
+        row.quantity = element.quantity;
+        row.entryPrice = element.entryPrice;
+        row.daysPastExpiry = element.daysPastExpiry;
+        contents.rows.push_back(row);
     }
     contents.plot1Greek = firstGreek;
     contents.plot2Greek = secondGreek;
     contents.referencePrice = model.ReferencePrice();
     contents.priceSpan = model.PriceSpan();
+    contents.valuationDate = BookToday();
     return contents;
 }
 
@@ -90,7 +97,7 @@ void CPortfolioDocument::New(const QString &first, const QString &second)
 bool CPortfolioDocument::Open(const QString &path, QString &message)
 {
     _portfolio_file_t contents;
-    if (!LoadPortfolioFile(path, contents, message))
+    if (!LoadPortfolioFile(path, contents, message, BookToday()))
         return false;
     ShowOpened(path, contents);
     return true;
@@ -121,9 +128,10 @@ void CPortfolioDocument::OpenInBackground(const QString &path)
         }
         ShowOpened(path, loaded.contents);
     });
-    watcher->setFuture(QtConcurrent::run([path] {
+    const QDate today = BookToday();
+    watcher->setFuture(QtConcurrent::run([path, today] {
         _loaded_file_t loaded;
-        loaded.loaded = LoadPortfolioFile(path, loaded.contents, loaded.message);
+        loaded.loaded = LoadPortfolioFile(path, loaded.contents, loaded.message, today);
         return loaded;
     }));
 }
@@ -135,6 +143,24 @@ void CPortfolioDocument::ShowOpened(const QString &path, const _portfolio_file_t
     MarkSaved(path);
     emit Replaced();
     emit OpenedOrSaved(path);
+    QStringList notes;
+    if (!contents.rounded.isEmpty()) {
+        constexpr int kNamed = 5;
+        const QStringList named = contents.rounded.mid(0, kNamed);
+        notes << QStringLiteral("Read to the decimals the rows show: %1%2.")
+                     .arg(named.join(QStringLiteral(", ")))
+                     .arg(contents.rounded.size() > kNamed
+                              ? QStringLiteral(" and %1 more").arg(contents.rounded.size() - kNamed)
+                              : QString());
+    }
+    int expired = 0;
+    for (const _portfolio_file_row_t &row : contents.rows)
+        expired += row.daysPastExpiry > 0 ? 1 : 0;
+    if (expired > 0)
+        notes << QStringLiteral("%1 row(s) expired since the book was saved; they are worth their payoff.")
+                     .arg(expired);
+    if (!notes.isEmpty())
+        emit Notice(notes.join(QLatin1Char(' ')));
 }
 
 bool CPortfolioDocument::Save(const QString &path, QString &message)
@@ -150,10 +176,18 @@ void CPortfolioDocument::Show(const _portfolio_file_t &contents)
 {
     model.TakeAllRows();
     std::vector<std::pair<_argument_t, int> > added;
+    std::vector<double> entryPrices;
     added.reserve(contents.rows.size());
-    for (const _portfolio_file_row_t &row : contents.rows)
+    entryPrices.reserve(contents.rows.size());
+    for (const _portfolio_file_row_t &row : contents.rows) {
         added.emplace_back(row.args, row.quantity);
-    model.AppendRows(added);
+        entryPrices.push_back(row.entryPrice);
+    }
+    model.AppendRows(added, entryPrices);
+    for (std::size_t r = 0; r < contents.rows.size(); ++r) {
+        if (contents.rows[r].daysPastExpiry > 0)
+            model.MarkExpired(model.IdAt(static_cast<int>(r)), contents.rows[r].daysPastExpiry);
+    }
     firstGreek = contents.plot1Greek;
     secondGreek = contents.plot2Greek;
     model.SetPriceRange(contents.referencePrice, contents.priceSpan);

@@ -60,6 +60,9 @@ signals:
     void OpenedOrSaved(const QString &path);
     // OpenInBackground could not open its file.
     void OpenFailed(const QString &message);
+    // Something the user should know of a file just opened: values read to
+    // the rows' decimals, rows that expired meanwhile.
+    void Notice(const QString &message);
 
 private:
     void Show(const _portfolio_file_t &contents);

@@ -1,7 +1,9 @@
 #include "portfolioelement.h"
 
+#include <limits>
+
 _portfolio_element_t::_portfolio_element_t(const _argument_t &arguments)
-    : args(arguments), greeks(), quantity(1)
+    : args(arguments), greeks(), quantity(1), entryPrice(std::numeric_limits<double>::quiet_NaN())
 {
 }
 
@@ -42,13 +44,19 @@ void _portfolio_element_t::SetQuantity(int quantity)
 
 double _portfolio_element_t::Shown(OptionField field) const
 {
-    return field == OptionField::Quantity ? quantity : ShownValue(args, field);
+    if (field == OptionField::Quantity)
+        return quantity;
+    if (field == OptionField::EntryPrice)
+        return entryPrice;
+    return ShownValue(args, field);
 }
 
 void _portfolio_element_t::SetShown(OptionField field, double shown)
 {
     if (field == OptionField::Quantity)
         SetQuantity(static_cast<int>(shown));
+    else if (field == OptionField::EntryPrice)
+        entryPrice = shown;
     else
         StoreShownValue(args, field, shown);
 }

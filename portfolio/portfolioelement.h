@@ -35,6 +35,13 @@ struct _portfolio_element_t {
     _argument_t args;
     _greeks_t greeks;
     int quantity;
+    // What one option was bought or sold at, in currency; not a number until
+    // it is known (a row from a file that kept none takes the model's price
+    // once the row is first priced).
+    double entryPrice;
+    // Above 0 for a row whose time ran out that many whole days before the
+    // book was opened: it has 0 days and is worth its payoff.
+    int daysPastExpiry = 0;
 };
 
 #endif

@@ -4,13 +4,16 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
+#include "expirydates.h"
 #include "portfoliocolumns.h"
 #include "portfolioelement.h"
 #include "portfoliomodel.h"
@@ -52,6 +55,7 @@ void PortfolioElementWidget::CreateControls()
     divRateSpinBox = new QDoubleSpinBox;
     volSpinBox = new QDoubleSpinBox;
     quantitySpinBox = new QSpinBox;
+    entrySpinBox = new QDoubleSpinBox;
     removeButton = new QPushButton("X");
 }
 
@@ -70,6 +74,16 @@ void PortfolioElementWidget::ConfigureControls()
     SetupPortfolioSpinBox(divRateSpinBox, OptionField::DivRate);
     SetupPortfolioSpinBox(volSpinBox, OptionField::Vol);
     SetupPortfolioSpinBox(quantitySpinBox, OptionField::Quantity);
+    SetupPortfolioSpinBox(entrySpinBox, OptionField::EntryPrice);
+    // A row's fields name their units, as the calculator's inputs do.
+    strikeSpinBox->setToolTip(QStringLiteral("Strike price, in currency"));
+    rateSpinBox->setToolTip(QStringLiteral("Interest rate, in percent a year"));
+    divRateSpinBox->setToolTip(QStringLiteral("Dividend yield, in percent a year"));
+    volSpinBox->setToolTip(QStringLiteral("Volatility, in percent a year"));
+    quantitySpinBox->setToolTip(QStringLiteral("Quantity, in options: above 0 bought, below 0 sold"));
+    entrySpinBox->setToolTip(
+        QStringLiteral("Entry price, in currency per option: what one option was bought or sold at"));
+    removeButton->setToolTip(QStringLiteral("Removes the row from the portfolio"));
 
     removeButton->setFixedWidth(kRemoveButtonWidth);
     removeButton->setFixedHeight(kRemoveButtonHeight);
@@ -79,7 +93,7 @@ void PortfolioElementWidget::ConfigureControls()
 
     for (QWidget *control : std::initializer_list<QWidget *>{callPutLabel, euroAmerLabel, strikeSpinBox, timeSpinBox,
                                                              rateSpinBox, divRateSpinBox, volSpinBox, quantitySpinBox,
-                                                             removeButton})
+                                                             entrySpinBox, removeButton})
         rowLayout->addWidget(control);
     setLayout(rowLayout);
 }
@@ -99,6 +113,7 @@ void PortfolioElementWidget::FillFromElement()
     divRateSpinBox->setValue(element->Shown(OptionField::DivRate));
     volSpinBox->setValue(element->Shown(OptionField::Vol));
     quantitySpinBox->setValue(element->quantity);
+    ShowEntryAndExpiry();
 }
 
 void PortfolioElementWidget::ShowRow(RowId shownId)
@@ -157,6 +172,30 @@ void PortfolioElementWidget::FillQuietly()
     SetQuietly(divRateSpinBox, element->Shown(OptionField::DivRate));
     SetQuietly(volSpinBox, element->Shown(OptionField::Vol));
     SetQuietly(quantitySpinBox, element->quantity);
+    ShowEntryAndExpiry();
+}
+
+void PortfolioElementWidget::ShowEntryAndExpiry()
+{
+    const bool known = !std::isnan(element->entryPrice);
+    {
+        const QSignalBlocker quiet(entrySpinBox);
+        entrySpinBox->setSpecialValueText(known ? QString() : QStringLiteral("model"));
+        if (!known)
+            entrySpinBox->setValue(entrySpinBox->minimum());
+    }
+    if (known)
+        SetQuietly(entrySpinBox, element->entryPrice);
+    const int past = element->daysPastExpiry;
+    timeSpinBox->setSpecialValueText(past > 0 ? QStringLiteral("expired") : QString());
+    const double days = timeSpinBox->valueFromText(timeSpinBox->textFromValue(element->Shown(OptionField::Time)));
+    const QDate expiry = past > 0 ? BookToday().addDays(-past) : ExpiryDate(BookToday(), days);
+    timeSpinBox->setToolTip(
+        past > 0 ? QStringLiteral("Expired on %1, %2 day(s) ago: worth its payoff")
+                       .arg(QLocale().toString(expiry, QLocale::ShortFormat))
+                       .arg(past)
+                 : QStringLiteral("Time to expiry, in calendar days from today: expires on %1")
+                       .arg(QLocale().toString(expiry, QLocale::ShortFormat)));
 }
 
 void PortfolioElementWidget::ConnectControls()
@@ -165,7 +204,15 @@ void PortfolioElementWidget::ConnectControls()
             &PortfolioElementWidget::StrikeValueChanged);
     // Days keep the calculator's tenths, which TimeValueChanged(int) cannot carry.
     connect(timeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double days) { ApplyEdit(OptionField::Time, days); });
+            [this](double days) {
+                if (element != nullptr)
+                    element->daysPastExpiry = 0;
+                ApplyEdit(OptionField::Time, days);
+                if (element != nullptr)
+                    ShowEntryAndExpiry();
+            });
+    connect(entrySpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            [this](double price) { ApplyEdit(OptionField::EntryPrice, price); });
     connect(rateSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &PortfolioElementWidget::RateValueChanged);
     connect(divRateSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,

@@ -67,6 +67,9 @@ private:
     // Writes one edit into the record, then asks for a replot; does nothing
     // once the row is detached from its record.
     void ApplyEdit(OptionField field, double value);
+    // The entry price, or a word while it is not known; the Time box's date
+    // in its tooltip, and "expired" for a row that ran out.
+    void ShowEntryAndExpiry();
 
     QHBoxLayout *rowLayout;
     QLabel *callPutLabel;
@@ -77,6 +80,8 @@ private:
     QDoubleSpinBox *divRateSpinBox;
     QDoubleSpinBox *volSpinBox;
     QSpinBox *quantitySpinBox;
+    // What one option was bought or sold at.
+    QDoubleSpinBox *entrySpinBox;
     QPushButton *removeButton;
     CPortfolioModel *model = nullptr;
     RowId id = kNoRow;

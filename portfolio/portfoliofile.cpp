@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 #include "greeknames.h"
+#include "expirydates.h"
 #include "optionfields.h"
 
 const char kPortfolioFormatName[] = "Velmora portfolio";
@@ -34,7 +36,11 @@ const QString kPlot2Key = QStringLiteral("plot2Greek");
 const QString kRowsKey = QStringLiteral("rows");
 const QString kReferenceKey = QStringLiteral("referencePrice");
 const QString kSpanKey = QStringLiteral("priceSpan");
+const QString kValuationKey = QStringLiteral("valuationDate");
+const QString kExpiryKey = QStringLiteral("expiryDate");
 constexpr int kFirstVersionWithRange = 2;
+// Also the first with "Auto" steps (0).
+constexpr int kFirstVersionWithDates = 3;
 
 QString Quoted(const QString &text)
 {
@@ -90,6 +96,18 @@ public:
     }
 
     bool Failed() const { return !problem.isEmpty(); }
+    bool Has(const QString &key) const { return object.contains(key); }
+
+    QDate Date(const QString &key)
+    {
+        const QJsonValue value = Present(key);
+        if (Failed())
+            return QDate();
+        const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
+        if (!value.isString() || !date.isValid())
+            Fail(key, QStringLiteral("must be a date as YYYY-MM-DD"));
+        return date;
+    }
 
     double Number(const QString &key, double minimum, double maximum)
     {
@@ -174,14 +192,29 @@ void ForEachFileField(Visit visit)
     }
 }
 
+// The days as the row shows them: 3/365 years is 3.0 days, not a hair
+// below.
+double ShownDays(const _argument_t &args)
+{
+    const _option_field_t &time = OptionFieldOf(OptionField::Time);
+    return QString::number(ShownValue(args, OptionField::Time), 'f', time.decimals).toDouble();
+}
+
 // A field kept in the unit shown is written as it is; the others as the
 // shortest number that the row's conversion turns back into the record's.
-QJsonObject EncodeRow(const _portfolio_file_row_t &row)
+QJsonObject EncodeRow(const _portfolio_file_row_t &row, const QDate &valuationDate)
 {
     QJsonObject object;
+    const QDate expiry = ExpiryDate(valuationDate, ShownDays(row.args));
+    if (expiry.isValid())
+        object[kExpiryKey] = expiry.toString(Qt::ISODate);
     ForEachFileField([&](const _option_field_t &field, const QString &key) {
         if (field.field == OptionField::Quantity)
             object[key] = row.quantity;
+        else if (field.field == OptionField::EntryPrice) {
+            if (!std::isnan(row.entryPrice))
+                object[key] = row.entryPrice;
+        }
         else if (IsChoice(field.field))
             object[key] = QLatin1String(field.words[row.args.*field.whole == 0 ? 0 : 1]);
         else if (field.whole != nullptr)
@@ -196,30 +229,57 @@ QJsonObject EncodeRow(const _portfolio_file_row_t &row)
 
 // The row the object describes, converted to model units exactly as a row's
 // editors convert what the user types.
-_portfolio_file_row_t DecodeRow(const QJsonObject &object, int rowNumber, QString &problem)
+// A number with more decimals than its row shows is read as the row would
+// show it, so that the row prices exactly what it shows.
+double ToShownDecimals(double value, int decimals, bool &rounded)
+{
+    const double shown = QString::number(value, 'f', decimals).toDouble();
+    rounded = !BitwiseEqual(shown, value);
+    return shown;
+}
+
+_portfolio_file_row_t DecodeRow(const QJsonObject &object, int rowNumber, int version, QString &problem,
+                                QStringList &roundedFields)
 {
     FieldReader reader(object, QStringLiteral("row %1: ").arg(rowNumber), problem);
     _portfolio_file_row_t row;
     ForEachFileField([&](const _option_field_t &field, const QString &key) {
+        if (field.field == OptionField::EntryPrice && !reader.Has(key))
+            return;
         if (IsChoice(field.field)) {
             StoreShownValue(row.args, field.field, reader.Word(key, field.words));
         } else if (IsWholeNumber(field.field)) {
-            const int whole = reader.WholeNumber(key, static_cast<int>(field.minimum), static_cast<int>(field.maximum));
+            // From version 3 a row's steps may be 0, "Auto".
+            const int minimum = field.field == OptionField::Steps && version >= kFirstVersionWithDates
+                                    ? 0
+                                    : static_cast<int>(field.minimum);
+            const int whole = reader.WholeNumber(key, minimum, static_cast<int>(field.maximum));
             if (field.field == OptionField::Quantity)
                 row.quantity = whole;
             else
                 StoreShownValue(row.args, field.field, whole);
         } else {
-            StoreShownValue(row.args, field.field, reader.Number(key, field.minimum, field.maximum));
+            bool rounded = false;
+            const double shown = ToShownDecimals(reader.Number(key, field.minimum, field.maximum), field.decimals,
+                                                 rounded);
+            if (rounded && !reader.Failed())
+                roundedFields << QStringLiteral("row %1 %2").arg(rowNumber).arg(key);
+            if (field.field == OptionField::EntryPrice)
+                row.entryPrice = shown;
+            else
+                StoreShownValue(row.args, field.field, shown);
         }
     });
     row.args.tolerance = kDefaultTolerance;
     return row;
 }
 
+// A curve shows a Greek or, from version 3, the book's P&L.
+const char *const kCurveNames[] = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega", "P&L"};
+
 QString DecodeGreek(FieldReader &reader, const QString &key)
 {
-    return QLatin1String(kGreekNames[reader.Word(key, kGreekNames)]);
+    return QLatin1String(kCurveNames[reader.Word(key, kCurveNames)]);
 }
 
 QString Described(const QString &path)
@@ -237,6 +297,8 @@ bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b)
     if (a.plot1Greek != b.plot1Greek || a.plot2Greek != b.plot2Greek || a.rows.size() != b.rows.size()
         || !BitwiseEqual(a.referencePrice, b.referencePrice) || !BitwiseEqual(a.priceSpan, b.priceSpan))
         return false;
+    // An entry price not known on one side is the model's price, which the
+    // row takes as soon as it is priced: no change of the user's.
     for (std::size_t r = 0; r < a.rows.size(); ++r) {
         const _portfolio_file_row_t &first = a.rows[r];
         const _portfolio_file_row_t &second = b.rows[r];
@@ -244,6 +306,10 @@ bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b)
         ForEachFileField([&](const _option_field_t &field, const QString &) {
             if (field.field == OptionField::Quantity)
                 same = same && first.quantity == second.quantity;
+            else if (field.field == OptionField::EntryPrice)
+                same = same
+                       && (std::isnan(first.entryPrice) || std::isnan(second.entryPrice)
+                           || BitwiseEqual(first.entryPrice, second.entryPrice));
             else if (field.whole != nullptr)
                 same = same && first.args.*field.whole == second.args.*field.whole;
             else
@@ -257,9 +323,10 @@ bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b)
 
 QByteArray EncodePortfolio(const _portfolio_file_t &portfolio)
 {
+    const QDate valuationDate = portfolio.valuationDate.isValid() ? portfolio.valuationDate : QDate::currentDate();
     QJsonArray rows;
     for (const _portfolio_file_row_t &row : portfolio.rows) {
-        rows.append(EncodeRow(row));
+        rows.append(EncodeRow(row, valuationDate));
     }
     QJsonObject document;
     document[kFormatKey] = QLatin1String(kPortfolioFormatName);
@@ -268,11 +335,12 @@ QByteArray EncodePortfolio(const _portfolio_file_t &portfolio)
     document[kPlot2Key] = portfolio.plot2Greek;
     document[kReferenceKey] = portfolio.referencePrice;
     document[kSpanKey] = portfolio.priceSpan;
+    document[kValuationKey] = valuationDate.toString(Qt::ISODate);
     document[kRowsKey] = rows;
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QString &problem)
+bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QString &problem, const QDate &today)
 {
     problem.clear();
     QJsonParseError parseError;
@@ -314,6 +382,10 @@ bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QStr
         decoded.referencePrice = reader.Number(kReferenceKey, kMinimumReferencePrice, kMaximumReferencePrice);
         decoded.priceSpan = reader.Number(kSpanKey, kMinimumPriceSpan, kMaximumPriceSpan);
     }
+    // Rows of an older file count their days from the day it is read.
+    QDate valuationDate = today;
+    if (version >= kFirstVersionWithDates)
+        valuationDate = reader.Date(kValuationKey);
     if (reader.Failed()) {
         return false;
     }
@@ -330,11 +402,19 @@ bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QStr
             problem = QStringLiteral("row %1 must be an object of fields").arg(rowNumber);
             return false;
         }
-        decoded.rows.push_back(DecodeRow(row.toObject(), rowNumber, problem));
+        decoded.rows.push_back(DecodeRow(row.toObject(), rowNumber, version, problem, decoded.rounded));
         if (!problem.isEmpty()) {
             return false;
         }
+        _portfolio_file_row_t &added = decoded.rows.back();
+        const _row_expiry_t expiry = ExpiryAsOf(ShownDays(added.args), valuationDate, today);
+        if (expiry.valid) {
+            StoreShownValue(added.args, OptionField::Time,
+                            std::min(expiry.days, OptionFieldOf(OptionField::Time).maximum));
+            added.daysPastExpiry = expiry.daysPast;
+        }
     }
+    decoded.valuationDate = today;
     portfolio = std::move(decoded);
     return true;
 }
@@ -361,7 +441,7 @@ bool SavePortfolioFile(const QString &path, const _portfolio_file_t &portfolio, 
     return WriteFileAtomically(path, EncodePortfolio(portfolio), message);
 }
 
-bool LoadPortfolioFile(const QString &path, _portfolio_file_t &portfolio, QString &message)
+bool LoadPortfolioFile(const QString &path, _portfolio_file_t &portfolio, QString &message, const QDate &today)
 {
     QString problem;
     const QFileInfo info(path);
@@ -384,7 +464,7 @@ bool LoadPortfolioFile(const QString &path, _portfolio_file_t &portfolio, QStrin
                           .arg(kPortfolioFileMaxBytes / (1024 * 1024));
         }
     }
-    if (problem.isEmpty() && DecodePortfolio(bytes, portfolio, problem)) {
+    if (problem.isEmpty() && DecodePortfolio(bytes, portfolio, problem, today)) {
         return true;
     }
     message = QStringLiteral("Cannot open %1: %2.").arg(Described(path), problem);

@@ -8,7 +8,10 @@
 // tested and fuzzed without a window.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <QStringList>
+#include <limits>
 #include <vector>
 
 #include "pricegrid.h"
@@ -21,6 +24,12 @@
 struct _portfolio_file_row_t {
     _argument_t args;
     int quantity = 1;
+    // Per option, in currency; not a number where the file keeps none (before
+    // version 3), and the row then takes the model's price.
+    double entryPrice = std::numeric_limits<double>::quiet_NaN();
+    // Read from a file valued on an earlier day: the row's time ran out
+    // that many whole days before today; its days are then 0.
+    int daysPastExpiry = 0;
 };
 
 struct _portfolio_file_t {
@@ -31,11 +40,20 @@ struct _portfolio_file_t {
     // when the grid was always around 100 by 1.2, reads as that.
     double referencePrice = kDefaultReferencePrice;
     double priceSpan = kDefaultPriceSpan;
+    // The day the rows' days to expiry count from: written as the day of
+    // saving, with each row's expiry date; read back, the rows' days are
+    // counted again to today.
+    QDate valuationDate;
+    // Fields written with more decimals than their rows show, rounded to
+    // them as the file was read: "row 3 strike" and so on.
+    QStringList rounded;
 };
 
 extern const char kPortfolioFormatName[];
-// 1: rows and Greeks; 2: also the reference price and the span.
-constexpr int kPortfolioFormatVersion = 2;
+// 1: rows and Greeks; 2: also the reference price and the span; 3: also
+// the valuation date, each row's expiry date and entry price, and steps 0
+// for "Auto".
+constexpr int kPortfolioFormatVersion = 3;
 // For file dialogs: the extension without its dot, and the name filter.
 extern const char kPortfolioFileSuffix[];
 extern const char kPortfolioNameFilter[];
@@ -55,8 +73,11 @@ bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b);
 
 // Reads a whole document or nothing: on refusal `portfolio` is untouched and
 // `problem` names the first thing wrong (for a row: its number, counting
-// from 1, and the field).
-bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QString &problem);
+// from 1, and the field). A number with more decimals than its row shows is
+// read to the row's decimals and named in `rounded`; days to expiry are
+// counted from the file's valuation date to `today`.
+bool DecodePortfolio(const QByteArray &bytes, _portfolio_file_t &portfolio, QString &problem,
+                     const QDate &today = QDate::currentDate());
 
 // Replaces the file at `path` in one step: a failure anywhere leaves the
 // previous file as it was. `message` says which file and why.
@@ -64,7 +85,8 @@ bool SavePortfolioFile(const QString &path, const _portfolio_file_t &portfolio, 
 
 // Reads the file at `path` all or nothing; `message` names the file and the
 // first problem.
-bool LoadPortfolioFile(const QString &path, _portfolio_file_t &portfolio, QString &message);
+bool LoadPortfolioFile(const QString &path, _portfolio_file_t &portfolio, QString &message,
+                       const QDate &today = QDate::currentDate());
 
 // Writes `bytes` to `path` in one step, as SavePortfolioFile does; used for
 // every file the program writes.

@@ -149,7 +149,7 @@ bool CPortfolioModel::setData(const QModelIndex &index, const QVariant &value, i
     return SetField(IdAt(index.row()), ColumnField(index.column()), shown);
 }
 
-RowId CPortfolioModel::AppendRow(const _argument_t &args, int quantity)
+RowId CPortfolioModel::AppendRow(const _argument_t &args, int quantity, double entryPrice)
 {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
@@ -157,6 +157,7 @@ RowId CPortfolioModel::AppendRow(const _argument_t &args, int quantity)
     added.id = ++lastId;
     added.element = std::make_unique<_portfolio_element_t>(args);
     added.element->SetQuantity(quantity);
+    added.element->entryPrice = entryPrice;
     rows.push_back(std::move(added));
     rowsChanged = true;
     referenceTotalKept = false;
@@ -165,18 +166,22 @@ RowId CPortfolioModel::AppendRow(const _argument_t &args, int quantity)
     return lastId;
 }
 
-void CPortfolioModel::AppendRows(const std::vector<std::pair<_argument_t, int> > &added)
+void CPortfolioModel::AppendRows(const std::vector<std::pair<_argument_t, int> > &added,
+                                 const std::vector<double> &entryPrices)
 {
     if (added.empty())
         return;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(added.size()) - 1);
     rows.reserve(rows.size() + added.size());
-    for (const auto &argsAndQuantity : added) {
+    for (std::size_t r = 0; r < added.size(); ++r) {
+        const auto &argsAndQuantity = added[r];
         Row row;
         row.id = ++lastId;
         row.element = std::make_unique<_portfolio_element_t>(argsAndQuantity.first);
         row.element->SetQuantity(argsAndQuantity.second);
+        if (r < entryPrices.size())
+            row.element->entryPrice = entryPrices[r];
         rows.push_back(std::move(row));
     }
     rowsChanged = true;
@@ -249,6 +254,16 @@ _portfolio_element_t *CPortfolioModel::Element(RowId id) const
 {
     const int row = RowOf(id);
     return row >= 0 ? rows[static_cast<std::size_t>(row)].element.get() : nullptr;
+}
+
+void CPortfolioModel::MarkExpired(RowId id, int daysPast)
+{
+    const int row = RowOf(id);
+    if (row < 0)
+        return;
+    rows[static_cast<std::size_t>(row)].element->daysPastExpiry = daysPast;
+    const QModelIndex changed = index(row, ColumnOf(OptionField::Time));
+    emit dataChanged(changed, changed, {Qt::ToolTipRole});
 }
 
 bool CPortfolioModel::SetField(RowId id, OptionField field, double shown)
@@ -394,6 +409,7 @@ void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
         if (full || atReference) {
             target.results = std::move(one.results);
             target.referencePriced = true;
+            TakeModelPriceAsEntry(row);
             first = std::min(first, row);
             last = std::max(last, row);
         }
@@ -407,6 +423,19 @@ void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
         if (one.horizon.Fit(target.element->Inputs(), grid, horizonDays))
             target.horizon = std::move(one.horizon);
     }
+}
+
+// A row whose entry price is not known (a file that kept none) was entered
+// at the model's price where it was first priced.
+void CPortfolioModel::TakeModelPriceAsEntry(int row)
+{
+    Row &target = rows[static_cast<std::size_t>(row)];
+    const _row_point_t &point = target.results.atReference;
+    if (!std::isnan(target.element->entryPrice) || point.failure != kErrorNone || std::isnan(point.greeks.price))
+        return;
+    target.element->entryPrice = point.greeks.price;
+    const QModelIndex changed = index(row, ColumnOf(OptionField::EntryPrice));
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
 
 const _row_results_t &CPortfolioModel::Results(int row) const
@@ -438,6 +467,7 @@ CPortfolioModel::ReferenceTotal CPortfolioModel::SumAtReference() const
     ReferenceTotal sum;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
+        sum.cost += row.element->quantity * row.element->entryPrice;
         if (!row.referencePriced) {
             sum.priced = false;
             continue;

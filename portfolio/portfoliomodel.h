@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,11 +75,15 @@ public:
     static double _greeks_t::*ResultField(int column);
     static double _greeks_error_t::*ErrorField(int column);
 
-    // Appends a row made from a copy of `args`.
-    RowId AppendRow(const _argument_t &args, int quantity = 1);
-    // Appends rows made from copies of the arguments, with their quantities,
+    // Appends a row made from a copy of `args`. An entry price that is not
+    // a number is the model's price at the reference, once it is known.
+    RowId AppendRow(const _argument_t &args, int quantity = 1,
+                    double entryPrice = std::numeric_limits<double>::quiet_NaN());
+    // Appends rows made from copies of the arguments, with their quantities
+    // and entry prices (each as AppendRow's; none given, all not known yet),
     // as one insertion.
-    void AppendRows(const std::vector<std::pair<_argument_t, int> > &added);
+    void AppendRows(const std::vector<std::pair<_argument_t, int> > &added,
+                    const std::vector<double> &entryPrices = {});
     // Takes the row out and hands its record to the caller; writes the
     // number of rows before and after to standard output, also when there
     // is no such row.
@@ -92,6 +97,9 @@ public:
     RowId IdOf(const _portfolio_element_t *element) const;
     // The row's record, kept in place for as long as the row lives.
     _portfolio_element_t *Element(RowId id) const;
+    // Marks a row whose time ran out `daysPast` whole days before the book
+    // was opened (0: none), and says so in its Time column.
+    void MarkExpired(RowId id, int daysPast);
     // Sets one field of a row in the unit the row shows and says so.
     bool SetField(RowId id, OptionField field, double shown);
 
@@ -139,6 +147,9 @@ public:
         int failingRow = -1;
         bool current = true;
         bool priced = true;
+        // What the rows cost: quantity times entry price, summed; not a
+        // number while a row's entry price is not known yet.
+        double cost = 0.0;
     };
     ReferenceTotal TotalAtReference() const;
 
@@ -189,6 +200,7 @@ private:
     // numbers, or (`numbers` false) only whether they fit.
     void ResultsChanged(int first, int last, bool numbers = true);
     ReferenceTotal SumAtReference() const;
+    void TakeModelPriceAsEntry(int row);
 
     std::vector<Row> rows;
     RowId lastId = kNoRow;

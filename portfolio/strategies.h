@@ -9,11 +9,11 @@
 // calculator's strike X, centred on X itself (X need not be a multiple of
 // the step). The step is the largest "round" amount, 1, 2, 2.5 or 5 times a
 // power of ten, that is at most 5 % of X and a whole number of the strike's
-// last shown decimal (0.1 while strikes show one decimal); at least that one
-// decimal. X = 100 gives 5 (95, 100, 105), X = 110 gives 5, X = 42 gives 2,
-// X = 7.3 gives 0.2 (5 % is 0.365, and 0.25 has a decimal too many), X = 1
-// gives 0.1. Every strike is the nearest double to its shown decimal,
-// so a row shows exactly the strike it prices.
+// last shown decimal (0.01 while strikes show two decimals); at least that
+// one decimal. X = 100 gives 5 (95, 100, 105), X = 110 gives 5, X = 42 gives
+// 2, X = 7.3 gives 0.25 (5 % is 0.365), X = 1 gives 0.05. Every strike is
+// the nearest double to its shown decimals, so a row shows exactly the
+// strike it prices.
 //
 // Expiries. Every leg expires with the calculator's T, except the calendar
 // spread's far leg, which expires one month (30 days) later: T + 30 days.

@@ -29,6 +29,7 @@ public:
         kDivRateColumn,
         kVolColumn,
         kQuantityColumn,
+        kEntryColumn,
         kRemoveColumn,
     };
 

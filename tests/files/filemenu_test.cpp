@@ -237,8 +237,8 @@ void FileMenuTest::badFileIsNamedAndLeavesThePortfolio_data()
     QTest::newRow("empty") << QByteArray(" ") << "not a JSON document";
     QTest::newRow("not JSON") << QByteArray("S,Price\n1,2\n") << "not a JSON document";
     QTest::newRow("other format") << changed("Velmora portfolio", "Other") << "not a Velmora portfolio";
-    QTest::newRow("newer version") << changed("\"formatVersion\": 1", "\"formatVersion\": 3")
-                                   << "written by a newer Velmora (format version 3";
+    QTest::newRow("newer version") << changed("\"formatVersion\": 1", "\"formatVersion\": 4")
+                                   << "written by a newer Velmora (format version 4";
     QTest::newRow("missing field") << changed("\"strike\": 90,", "") << "row 1: \"strike\" is missing";
     QTest::newRow("mistyped field") << changed("\"days\": 10", "\"days\": \"10\"") << "row 1: \"days\" must be a number";
     QTest::newRow("out of range") << changed("\"volPercent\": 20", "\"volPercent\": -20")

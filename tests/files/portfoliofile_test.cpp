@@ -2,10 +2,13 @@
 // bit, every refused document names its first problem, and a save that
 // cannot complete leaves the old file as it was.
 #include <QByteArray>
+#include <QDate>
+#include <QStringList>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -72,7 +75,8 @@ TEST(PortfolioFile, RowsReadBackBitForBit)
     portfolio.rows.push_back(Row(kPut, kAmerican, 95.5, 60.5, 0.3, 0.7, 12.345, 1000, -1000));
     portfolio.rows.push_back(Row(kCall, kAmerican, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 0));
     portfolio.rows.push_back(Row(kPut, kEuropean, 1e6, 1e6, 100.0, 1e6, 1e6, 7, 1000));
-    portfolio.rows.push_back(Row(kCall, kEuropean, 123.456789, 3.0, 5.7, 0.1, 0.01, 20, 3));
+    portfolio.rows.push_back(Row(kCall, kEuropean, 123.45, 3.0, 5.7, 0.1, 0.01, 20, 3));
+    portfolio.rows.back().entryPrice = 1.2345;
     portfolio.plot1Greek = "Vega";
     portfolio.plot2Greek = "Theta";
     portfolio.referencePrice = 512.37;
@@ -83,6 +87,9 @@ TEST(PortfolioFile, RowsReadBackBitForBit)
         ExpectSameRow(back.rows[i], portfolio.rows[i], static_cast<int>(i) + 1);
         EXPECT_EQ(back.rows[i].args.tolerance, 0.001);
     }
+    EXPECT_EQ(back.rows[4].entryPrice, 1.2345);
+    EXPECT_TRUE(std::isnan(back.rows[0].entryPrice)) << "a row entered at no price stays so";
+    EXPECT_TRUE(back.rounded.isEmpty());
     EXPECT_EQ(back.plot1Greek, "Vega");
     EXPECT_EQ(back.plot2Greek, "Theta");
     EXPECT_EQ(back.referencePrice, 512.37);
@@ -133,7 +140,7 @@ TEST(PortfolioFile, EveryTypedValueReadsBackExactly)
 TEST(PortfolioFile, NamesItsFormatAndVersionFirst)
 {
     const QByteArray text = EncodePortfolio(_portfolio_file_t());
-    EXPECT_TRUE(text.startsWith("{\n    \"format\": \"Velmora portfolio\",\n    \"formatVersion\": 2,\n")) << text.constData();
+    EXPECT_TRUE(text.startsWith("{\n    \"format\": \"Velmora portfolio\",\n    \"formatVersion\": 3,\n")) << text.constData();
 }
 
 // A valid document of the first version, which has no price range, with two
@@ -166,7 +173,14 @@ const BadDocument kBadDocuments[] = {
     {R"("formatVersion": 1,)", "", R"("formatVersion" is missing)"},
     {R"("formatVersion": 1,)", R"("formatVersion": "1",)", R"("formatVersion" must be a number)"},
     {R"("formatVersion": 1,)", R"("formatVersion": 1.5,)", R"("formatVersion" must be a whole number, not 1.5)"},
-    {R"("formatVersion": 1,)", R"("formatVersion": 3,)", "written by a newer Velmora (format version 3; this one reads up to 2)"},
+    {R"("formatVersion": 1,)", R"("formatVersion": 4,)", "written by a newer Velmora (format version 4; this one reads up to 3)"},
+    {R"("formatVersion": 1,)", R"("formatVersion": 3, "referencePrice": 100, "priceSpan": 1.2,)",
+     R"("valuationDate" is missing)"},
+    {R"("formatVersion": 1,)",
+     R"("formatVersion": 3, "referencePrice": 100, "priceSpan": 1.2, "valuationDate": "2026-13-01",)",
+     R"("valuationDate" must be a date as YYYY-MM-DD)"},
+    {R"("quantity": -2)", R"("quantity": -2, "entryPrice": -0.5)",
+     R"(row 2: "entryPrice" must be from 0 to 100000, not -0.5)"},
     {R"("formatVersion": 1,)", R"("formatVersion": 2,)", R"("referencePrice" is missing)"},
     {R"("formatVersion": 1,)", R"("formatVersion": 2, "referencePrice": 0, "priceSpan": 1.2,)",
      R"("referencePrice" must be from 0.01 to 1000000, not 0)"},
@@ -177,7 +191,7 @@ const BadDocument kBadDocuments[] = {
     {R"("formatVersion": 1,)", R"("formatVersion": 0,)", R"("formatVersion" 0 is no version of this format)"},
     {R"("plot1Greek": "Price",)", "", R"("plot1Greek" is missing)"},
     {R"("plot2Greek": "Delta",)", R"("plot2Greek": "delta",)",
-     R"("plot2Greek" must be one of "Price", "Delta", "Gamma", "Theta", "Rho", "Vega")"},
+     R"("plot2Greek" must be one of "Price", "Delta", "Gamma", "Theta", "Rho", "Vega", "P&L")"},
     {R"("rows": [)", R"("rowz": [)", R"("rows" is missing)"},
     {R"("rows": [)", R"("rows": {"a": [)", "not a JSON document (unterminated object at byte 486)"},
     {R"("rows": [)", R"("rows": 3, "x": [)", R"("rows" must be a list of rows)"},
@@ -244,6 +258,98 @@ TEST(PortfolioFile, ReadsThePriceRangeOfEachVersion)
         EXPECT_EQ(read.priceSpan, c.priceSpan) << c.version;
         EXPECT_EQ(read.rows.size(), 2u) << c.version;
     }
+}
+
+// Version 3 reads every older file: the same rows, and since those kept no
+// dates, their days count from the day they are read; no entry prices, so
+// each row takes the model's.
+TEST(PortfolioFile, TheNewestVersionReadsEveryOlderOne)
+{
+    const QDate today(2027, 3, 1);
+    const char *const versions[] = {R"("formatVersion": 1,)",
+                                    R"("formatVersion": 2, "referencePrice": 100, "priceSpan": 1.2,)"};
+    _portfolio_file_t first;
+    QString problem;
+    ASSERT_TRUE(DecodePortfolio(QByteArray(kValidDocument), first, problem, today)) << problem.toStdString();
+    for (const char *version : versions) {
+        _portfolio_file_t read;
+        ASSERT_TRUE(DecodePortfolio(QByteArray(kValidDocument).replace(R"("formatVersion": 1,)", version), read,
+                                    problem, today))
+            << problem.toStdString();
+        ASSERT_EQ(read.rows.size(), 2u) << version;
+        for (std::size_t i = 0; i < read.rows.size(); ++i) {
+            ExpectSameRow(read.rows[i], first.rows[i], static_cast<int>(i) + 1);
+            EXPECT_TRUE(std::isnan(read.rows[i].entryPrice));
+            EXPECT_EQ(read.rows[i].daysPastExpiry, 0);
+        }
+        EXPECT_EQ(read.valuationDate, today);
+        // Written again, it is a file of the newest version that reads the same.
+        _portfolio_file_t again;
+        const QByteArray newer = EncodePortfolio(read);
+        ASSERT_TRUE(newer.contains("\"formatVersion\": 3")) << newer.constData();
+        ASSERT_TRUE(DecodePortfolio(newer, again, problem, today)) << problem.toStdString();
+        for (std::size_t i = 0; i < again.rows.size(); ++i)
+            ExpectSameRow(again.rows[i], read.rows[i], static_cast<int>(i) + 1);
+    }
+}
+
+// A book saved on one day and opened on a later one: each row has as many
+// days fewer, its expiry date written beside it; a row that ran out
+// meanwhile has 0 days and says how long ago. Steps 0 ("Auto") and entry
+// prices are kept.
+TEST(PortfolioFile, DaysCountToTheExpiryDatesWhenOpenedLater)
+{
+    const QDate saved(2027, 1, 10);
+    _portfolio_file_t portfolio;
+    portfolio.valuationDate = saved;
+    portfolio.rows.push_back(Row(kCall, kEuropean, 110.0, 60.0, 2.5, 1.0, 30.0, 20, 1));
+    portfolio.rows.push_back(Row(kPut, kAmerican, 95.25, 10.5, 2.5, 1.0, 30.0, 0, -2));
+    portfolio.rows.push_back(Row(kPut, kEuropean, 90.0, 3.0, 2.5, 1.0, 30.0, 20, 1));
+    portfolio.rows[1].entryPrice = 2.7182;
+    const QByteArray text = EncodePortfolio(portfolio);
+    EXPECT_TRUE(text.contains("\"valuationDate\": \"2027-01-10\"")) << text.constData();
+    EXPECT_TRUE(text.contains("\"expiryDate\": \"2027-03-11\"")) << text.constData();
+    struct Case {
+        QDate opened;
+        double days[3];
+        int daysPast[3];
+    };
+    const Case cases[] = {
+        {saved, {60.0, 10.5, 3.0}, {0, 0, 0}},
+        {saved.addDays(3), {57.0, 7.5, 0.0}, {0, 0, 0}},  // the third expires that very day
+        {saved.addDays(7), {53.0, 3.5, 0.0}, {0, 0, 4}},
+        {saved.addDays(-2), {62.0, 12.5, 5.0}, {0, 0, 0}},  // a clock behind the saver's
+    };
+    for (const Case &c : cases) {
+        _portfolio_file_t read;
+        QString problem;
+        ASSERT_TRUE(DecodePortfolio(text, read, problem, c.opened)) << problem.toStdString();
+        ASSERT_EQ(read.rows.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(read.rows[i].args.time, c.days[i] / kDaysPerYear) << c.opened.toString().toStdString() << " row " << i;
+            EXPECT_EQ(read.rows[i].daysPastExpiry, c.daysPast[i]) << c.opened.toString().toStdString() << " row " << i;
+        }
+        EXPECT_EQ(read.rows[1].args.steps, 0);
+        EXPECT_EQ(read.rows[1].entryPrice, 2.7182);
+        EXPECT_EQ(read.valuationDate, c.opened);
+    }
+}
+
+// A number with more decimals than its row shows is read as the row shows
+// it, and named; one with no more is read as written.
+TEST(PortfolioFile, ValuesReadToTheDecimalsTheRowsShow)
+{
+    QByteArray text(kValidDocument);
+    text.replace("\"strike\": 95,", "\"strike\": 520.123456,");
+    text.replace("\"volPercent\": 25,", "\"volPercent\": 25.1234,");
+    text.replace("\"quantity\": -2}", "\"quantity\": -2, \"entryPrice\": 7.03256}");
+    const _portfolio_file_t read = Decoded(text);
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[1].args.strike, 520.12);
+    EXPECT_EQ(read.rows[1].args.vol, 25.123 / kPercent);
+    EXPECT_EQ(read.rows[1].entryPrice, QString("7.0326").toDouble());
+    EXPECT_EQ(read.rounded, QStringList({"row 2 strike", "row 2 volPercent", "row 2 entryPrice"}));
+    EXPECT_TRUE(Decoded(QByteArray(kValidDocument)).rounded.isEmpty());
 }
 
 // Keys a later version may add are passed over.

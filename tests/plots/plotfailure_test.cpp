@@ -70,7 +70,7 @@ TEST(PlotFailureMessage, NamesTheFirstFailingRowAndItsReason)
         std::vector<_argument_t> rows = {StartOption(), StartOption(kPut)};
         rows[1].strike = 95.0;
         c.spoil(rows[1]);
-        const std::string strike = rows[1].strike < 0 ? "-1.0" : "95.0";
+        const std::string strike = rows[1].strike < 0 ? "-1.00" : "95.00";
         EXPECT_EQ(Message(Series(), {"Price", kEmpty}, {"Delta", kEmpty}, rows).toStdString(),
                   "Cannot plot any price: row 2 (strike " + strike + "): " + c.reason)
             << c.what;

@@ -81,7 +81,7 @@ void PlotWindowTest::startsWithThePlotControlsAndAnEmptyPlot()
     QComboBox *greek2 = driver.Named<QComboBox>("plot2GreekComboBox");
     QCOMPARE(showPlot->text(), QString("Show Plot"));
     QVERIFY(showPlot->isChecked());
-    const QStringList greeks = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"};
+    const QStringList greeks = {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega", "P&L"};
     for (QComboBox *box : {greek1, greek2}) {
         QStringList items;
         for (int i = 0; i < box->count(); ++i)
@@ -109,7 +109,10 @@ void PlotWindowTest::startsWithThePlotControlsAndAnEmptyPlot()
     QCOMPARE(viewLayout->itemAt(1)->layout(), driver.Named<QHBoxLayout>("priceRangeLayout"));
     QCOMPARE(viewLayout->itemAt(2)->layout(), driver.Named<QHBoxLayout>("horizonLayout"));
     QCOMPARE(viewLayout->itemAt(3)->widget(), plotWidget);
-    QCOMPARE(viewLayout->itemAt(4)->widget(), driver.Named<QWidget>("bookTable"));
+    // The line of the P&L's breakevens, shown only with a P&L curve.
+    QCOMPARE(viewLayout->itemAt(4)->widget(), driver.Named<QWidget>("pnlSummaryLabel"));
+    QVERIFY(driver.Named<QWidget>("pnlSummaryLabel")->isHidden());
+    QCOMPARE(viewLayout->itemAt(5)->widget(), driver.Named<QWidget>("bookTable"));
     QCOMPARE(plotWidget->minimumSize(), QSize(400, 300));
     QVERIFY(!plotWidget->isHidden());
     // Construction draws nothing.
@@ -285,28 +288,28 @@ void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("points1");
     QTest::addColumn<int>("points2");
-    const QString noVol = "Cannot plot any price: row 2 (strike 120.0): volatility must be above 0 and not too large";
+    const QString noVol = "Cannot plot any price: row 2 (strike 120.00): volatility must be above 0 and not too large";
     //                                 amer    days   vol     greek1     greek2
     QTest::newRow("European vol 0") << false << 60.0 << 0.0 << "Price" << "Delta" << noVol << 0 << 0;
     // The American control variate reports no code for a volatility of 0, only
     // values that are not numbers; the plot names the argument all the same.
     QTest::newRow("American vol 0")
         << true << 60.0 << 0.0 << "Price" << "Delta"
-        << "Cannot plot Price: row 2 (strike 120.0): volatility must be above 0 and not too large\n"
-           "Cannot plot Delta: row 2 (strike 120.0): volatility must be above 0 and not too large"
+        << "Cannot plot Price: row 2 (strike 120.00): volatility must be above 0 and not too large\n"
+           "Cannot plot Delta: row 2 (strike 120.00): volatility must be above 0 and not too large"
         << 0 << 0;
     QTest::newRow("European vol 0, other Greeks") << false << 60.0 << 0.0 << "Gamma" << "Gamma" << noVol << 0 << 0;
     QTest::newRow("American at expiry, gamma and theta")
         << true << 0.0 << 30.0 << "Gamma" << "Theta"
-        << "Cannot plot Gamma: row 2 (strike 120.0): undefined\nCannot plot Theta: row 2 (strike 120.0): undefined"
+        << "Cannot plot Gamma: row 2 (strike 120.00): undefined\nCannot plot Theta: row 2 (strike 120.00): undefined"
         << 0 << 0;
     QTest::newRow("American at expiry, the same Greek twice")
-        << true << 0.0 << 30.0 << "Theta" << "Theta" << "Cannot plot Theta: row 2 (strike 120.0): undefined" << 0 << 0;
+        << true << 0.0 << 30.0 << "Theta" << "Theta" << "Cannot plot Theta: row 2 (strike 120.00): undefined" << 0 << 0;
     QTest::newRow("American at expiry, delta keeps its points")
-        << true << 0.0 << 30.0 << "Gamma" << "Delta" << "Cannot plot Gamma: row 2 (strike 120.0): undefined" << 0
+        << true << 0.0 << 30.0 << "Gamma" << "Delta" << "Cannot plot Gamma: row 2 (strike 120.00): undefined" << 0
         << 100;
     QTest::newRow("European at expiry, price keeps its points")
-        << false << 0.0 << 30.0 << "Price" << "Gamma" << "Cannot plot Gamma: row 2 (strike 120.0): undefined" << 100
+        << false << 0.0 << 30.0 << "Price" << "Gamma" << "Cannot plot Gamma: row 2 (strike 120.00): undefined" << 100
         << 0;
 }
 

@@ -251,7 +251,7 @@ void PortfolioViewTest::bookIsTheSeriesAtTheReferenceAndQuantLibs()
     QVERIFY(driver.WaitForPlot());
     QCOMPARE(BookText(driver, 3, 0), QString("volatility must be above 0 and not too large"));
     QCOMPARE(BookText(driver, 3, 1), QString());
-    QCOMPARE(driver.Named<QTableView>("bookTable")->columnSpan(3, 0), 6);
+    QCOMPARE(driver.Named<QTableView>("bookTable")->columnSpan(3, 0), 8);
     QCOMPARE(BookText(driver, 0, 0), QString("no total: row 3 cannot be priced"));
 }
 

@@ -4,6 +4,7 @@
 // rows' own spin boxes and through the model's setData alike, and every view
 // follows; after many edits the book's totals and the plotted series equal
 // pricing the same rows afresh.
+#include <algorithm>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -82,6 +83,7 @@ private:
 
     VelmoraAdmin *window = nullptr;
     std::unique_ptr<WindowDriver> driver;
+    int tallestRowsArea = 0;
 };
 
 void BookWindowTest::init()
@@ -92,6 +94,9 @@ void BookWindowTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     driver = std::make_unique<WindowDriver>(*window);
     Model().AppendRows(Book(kRows));
+    // The window may then be fitted to a smaller screen; the rows' view
+    // keeps the widgets of its tallest screenful for reuse.
+    tallestRowsArea = RowsView()->viewport()->height();
     window->ReplotCalculatedGreeks();
     QVERIFY(driver->WaitForPlot());
 }
@@ -110,7 +115,7 @@ void BookWindowTest::aFileOfRowsIsOneInsertionAndAScreenfulOfWidgets()
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(driver->RowCount(), 2 * kRows);
     QCOMPARE(window->findChild<BookTable *>()->Book()->rowCount(), 2 * kRows + 1);
-    const int onScreen = RowsView()->viewport()->height() / RowsView()->RowHeight() + 3;
+    const int onScreen = std::max(tallestRowsArea, RowsView()->viewport()->height()) / RowsView()->RowHeight() + 3;
     QVERIFY2(driver->LiveRowWidgets() <= onScreen, qPrintable(QString::number(driver->LiveRowWidgets())));
     QVERIFY(driver->LiveRowWidgets() > 0);
 }

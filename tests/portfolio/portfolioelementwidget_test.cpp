@@ -21,7 +21,7 @@ _argument_t SampleArguments()
     return StartOption(kCall, kAmerican);
 }
 
-enum Column { kCallPut, kEuroAmer, kStrike, kTime, kRate, kDivRate, kVol, kQuantity, kRemove, kColumnCount };
+enum Column { kCallPut, kEuroAmer, kStrike, kTime, kRate, kDivRate, kVol, kQuantity, kEntry, kRemove, kColumnCount };
 
 template <typename Control>
 Control *ControlAt(PortfolioElementWidget &row, int column)
@@ -93,12 +93,13 @@ void PortfolioElementWidgetTest::controlsAreLaidOutAndConfigured_data()
     // The ranges and decimals hold every value the calculator can add.
     QTest::newRow("callPut") << int(kCallPut) << "QLabel" << 0.0 << 0.0 << 0.0 << -1;
     QTest::newRow("euroAmer") << int(kEuroAmer) << "QLabel" << 0.0 << 0.0 << 0.0 << -1;
-    QTest::newRow("strike") << int(kStrike) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 1;
+    QTest::newRow("strike") << int(kStrike) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 2;
     QTest::newRow("time") << int(kTime) << "QDoubleSpinBox" << 0.0 << 1e6 << 1.0 << 1;
-    QTest::newRow("rate") << int(kRate) << "QDoubleSpinBox" << 0.0 << 100.0 << 0.1 << 1;
-    QTest::newRow("divRate") << int(kDivRate) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 1;
+    QTest::newRow("rate") << int(kRate) << "QDoubleSpinBox" << 0.0 << 100.0 << 0.1 << 2;
+    QTest::newRow("divRate") << int(kDivRate) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 2;
     QTest::newRow("vol") << int(kVol) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 3;
     QTest::newRow("quantity") << int(kQuantity) << "QSpinBox" << -1000.0 << 1000.0 << 1.0 << -1;
+    QTest::newRow("entry") << int(kEntry) << "QDoubleSpinBox" << 0.0 << 1e5 << 0.01 << 4;
 }
 
 void PortfolioElementWidgetTest::controlsAreLaidOutAndConfigured()
@@ -161,14 +162,14 @@ void PortfolioElementWidgetTest::everyControlShowsItsWholeValueAtItsLimits_data(
     QTest::newRow("put") << int(kCallPut) << 1.0 << "P";
     QTest::newRow("european") << int(kEuroAmer) << 0.0 << "E";
     QTest::newRow("american") << int(kEuroAmer) << 1.0 << "A";
-    QTest::newRow("strike 0") << int(kStrike) << 0.0 << "0.0";
-    QTest::newRow("strike max") << int(kStrike) << 1e6 << "1000000.0";
+    QTest::newRow("strike 0") << int(kStrike) << 0.0 << "0.00";
+    QTest::newRow("strike max") << int(kStrike) << 1e6 << "1000000.00";
     QTest::newRow("time 0") << int(kTime) << 0.0 << "0.0";
     QTest::newRow("time max") << int(kTime) << 1e6 << "1000000.0";
-    QTest::newRow("rate 0") << int(kRate) << 0.0 << "0.0";
-    QTest::newRow("rate max") << int(kRate) << 100.0 << "100.0";
-    QTest::newRow("dividend 0") << int(kDivRate) << 0.0 << "0.0";
-    QTest::newRow("dividend max") << int(kDivRate) << 1e6 << "1000000.0";
+    QTest::newRow("rate 0") << int(kRate) << 0.0 << "0.00";
+    QTest::newRow("rate max") << int(kRate) << 100.0 << "100.00";
+    QTest::newRow("dividend 0") << int(kDivRate) << 0.0 << "0.00";
+    QTest::newRow("dividend max") << int(kDivRate) << 1e6 << "1000000.00";
     QTest::newRow("vol 0") << int(kVol) << 0.0 << "0.000";
     QTest::newRow("vol max") << int(kVol) << 1e6 << "1000000.000";
     QTest::newRow("quantity min") << int(kQuantity) << -1000.0 << "-1000";

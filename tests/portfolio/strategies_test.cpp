@@ -62,7 +62,7 @@ const StrategyCase kCases[] = {
     {StrategyKind::CalendarSpread, kPut, 100.0, {{kPut, 100.0, 60, -1}, {kPut, 100.0, 90, 1}}},
     // Not a multiple of the step: the legs are centred on X all the same.
     {StrategyKind::Strangle, kCall, 107.3, {{kPut, 102.3, 60, 1}, {kCall, 112.3, 60, 1}}},
-    {StrategyKind::IronCondor, kPut, 7.3, {{kPut, 6.9, 60, 1}, {kPut, 7.1, 60, -1}, {kCall, 7.5, 60, -1}, {kCall, 7.7, 60, 1}}},
+    {StrategyKind::IronCondor, kPut, 7.3, {{kPut, 6.8, 60, 1}, {kPut, 7.05, 60, -1}, {kCall, 7.55, 60, -1}, {kCall, 7.8, 60, 1}}},
 };
 
 TEST(Strategies, LegsAroundTheCalculatorsOption)
@@ -92,7 +92,7 @@ TEST(Strategies, LegsAroundTheCalculatorsOption)
     }
 }
 
-// A round step of at most 5 % of the strike that the strike's one decimal
+// A round step of at most 5 % of the strike that the strike's two decimals
 // can show.
 TEST(Strategies, StrikeStepIsRoundAndNearFivePercent)
 {
@@ -101,7 +101,7 @@ TEST(Strategies, StrikeStepIsRoundAndNearFivePercent)
         double step;
     } cases[] = {
         {100.0, 5.0}, {110.0, 5.0}, {42.0, 2.0}, {60.0, 2.5}, {250.0, 10.0}, {1000.0, 50.0},
-        {7.3, 0.2},   {1.0, 0.1},   {0.1, 0.1},  {0.0, 0.1},  {1e6, 50000.0},
+        {7.3, 0.25},  {1.0, 0.05},  {0.1, 0.01}, {0.0, 0.01}, {1e6, 50000.0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StrikeStep(c.strike), c.step) << "strike " << c.strike;
@@ -134,10 +134,10 @@ TEST(Strategies, EveryLegIsAValidOption)
 // A leg that would leave what a row accepts refuses the whole strategy.
 TEST(Strategies, NoLegsWhereOneWouldLeaveTheRowsRange)
 {
-    EXPECT_TRUE(StrategyLegs(StrategyKind::IronCondor, Calculator(kCall, 0.2)).empty());  // a put at 0
-    EXPECT_TRUE(StrategyLegs(StrategyKind::Strangle, Calculator(kCall, 0.1)).empty());    // a put at 0
+    EXPECT_TRUE(StrategyLegs(StrategyKind::IronCondor, Calculator(kCall, 0.02)).empty());  // a put at 0
+    EXPECT_TRUE(StrategyLegs(StrategyKind::Strangle, Calculator(kCall, 0.01)).empty());    // a put at 0
     EXPECT_TRUE(StrategyLegs(StrategyKind::Straddle, Calculator(kCall, 0.0)).empty());
-    EXPECT_FALSE(StrategyLegs(StrategyKind::IronCondor, Calculator(kCall, 0.3)).empty());
+    EXPECT_FALSE(StrategyLegs(StrategyKind::IronCondor, Calculator(kCall, 0.03)).empty());
     EXPECT_TRUE(StrategyLegs(StrategyKind::VerticalSpread, Calculator(kCall, 1e6)).empty());
     EXPECT_FALSE(StrategyLegs(StrategyKind::VerticalSpread, Calculator(kPut, 1e6)).empty());
     EXPECT_TRUE(StrategyLegs(StrategyKind::CalendarSpread, Calculator(kCall, 100.0, 999980.0)).empty());

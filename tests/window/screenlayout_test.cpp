@@ -149,11 +149,11 @@ void ScreenLayoutTest::rowsShowWhatTheyPrice_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
     //                                   calculator input       value        row column                    shown
-    QTest::newRow("strike max") << "strikeSpinBox" << 1e6 << int(WindowDriver::kStrikeColumn) << "1000000.0";
+    QTest::newRow("strike max") << "strikeSpinBox" << 1e6 << int(WindowDriver::kStrikeColumn) << "1000000.00";
     QTest::newRow("half a day") << "timeSpinBox" << 60.5 << int(WindowDriver::kTimeColumn) << "60.5";
     QTest::newRow("time max") << "timeSpinBox" << 1e6 << int(WindowDriver::kTimeColumn) << "1000000.0";
-    QTest::newRow("rate max") << "rateSpinBox" << 100.0 << int(WindowDriver::kRateColumn) << "100.0";
-    QTest::newRow("dividend max") << "divRateSpinBox" << 1e6 << int(WindowDriver::kDivRateColumn) << "1000000.0";
+    QTest::newRow("rate max") << "rateSpinBox" << 100.0 << int(WindowDriver::kRateColumn) << "100.00";
+    QTest::newRow("dividend max") << "divRateSpinBox" << 1e6 << int(WindowDriver::kDivRateColumn) << "1000000.00";
     QTest::newRow("vol 6000") << "volSpinBox" << 6000.0 << int(WindowDriver::kVolColumn) << "6000.000";
     QTest::newRow("vol thousandths") << "volSpinBox" << 30.257 << int(WindowDriver::kVolColumn) << "30.257";
     QTest::newRow("vol max") << "volSpinBox" << 1e6 << int(WindowDriver::kVolColumn) << "1000000.000";

@@ -309,10 +309,10 @@ void WindowTest::spinBoxesHaveRangesStepsAndStartValues_data()
     const int right = Qt::AlignRight;
     //                                    min  max       step  dec alignment value  text
     QTest::newRow("underlyingSpinBox") << 0.0 << 1e6 << 0.1 << 2 << centre << 100.0 << "100.00";
-    QTest::newRow("strikeSpinBox") << 0.0 << 1e6 << 0.5 << 1 << centre << 110.0 << "110.0";
+    QTest::newRow("strikeSpinBox") << 0.0 << 1e6 << 0.5 << 2 << centre << 110.0 << "110.00";
     QTest::newRow("timeSpinBox") << 0.0 << 1e6 << 1.0 << 1 << centre << 60.0 << "60.0";
-    QTest::newRow("rateSpinBox") << 0.0 << 100.0 << 0.1 << 1 << centre << 2.5 << "2.5";
-    QTest::newRow("divRateSpinBox") << 0.0 << 1e6 << 0.1 << 1 << centre << 1.0 << "1.0";
+    QTest::newRow("rateSpinBox") << 0.0 << 100.0 << 0.1 << 2 << centre << 2.5 << "2.50";
+    QTest::newRow("divRateSpinBox") << 0.0 << 1e6 << 0.1 << 2 << centre << 1.0 << "1.00";
     QTest::newRow("volSpinBox") << 0.0 << 1e6 << 0.01 << 3 << centre << 30.0 << "30.000";
     QTest::newRow("targetPriceSpinBox") << 0.0 << 1e6 << 0.1 << 4 << centre << 1.0 << "1.0000";
     QTest::newRow("stepsSpinBox") << 0.0 << 1000.0 << 1.0 << -1 << right << 20.0 << "20";
@@ -461,7 +461,7 @@ void WindowTest::portfolioHeaderAndButtonFonts()
     } columns[] = {
         {"callPutHeaderLabel", "C/P"}, {"euroAmerHeaderLabel", "E/A"}, {"strikeHeaderLabel", "Strike"},
         {"timeHeaderLabel", "Time"},   {"rateHeaderLabel", "Rate"},    {"divRateHeaderLabel", "DivRate"},
-        {"volHeaderLabel", "Vol"},     {"quantityHeaderLabel", "Quant"},
+        {"volHeaderLabel", "Vol"},     {"quantityHeaderLabel", "Quant"}, {"entryHeaderLabel", "Entry"},
     };
     QCOMPARE(headerLayout->count(), int(std::size(columns)));
     int position = 0;
