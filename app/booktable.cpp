@@ -78,16 +78,23 @@ void CBookTableModel::ConnectSource()
     });
     connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(&source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
-    connect(&source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        LinesChanged(LineOf(from.row()), LineOf(to.row()));
-        LinesChanged(kTotalsLine, kTotalsLine);
-        emit headerDataChanged(Qt::Vertical, LineOf(from.row()), LineOf(to.row()));
-    });
+    // Results that only stopped fitting keep their numbers and turn grey; a
+    // line's tooltip names the row's fields.
+    connect(&source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QVector<int> &roles) {
+                const bool onlyStale = CPortfolioModel::IsResultColumn(from.column()) && !roles.isEmpty()
+                                       && !roles.contains(Qt::DisplayRole);
+                const QVector<int> shown = onlyStale ? QVector<int>{Qt::ForegroundRole} : QVector<int>{};
+                LinesChanged(LineOf(from.row()), LineOf(to.row()), shown);
+                LinesChanged(kTotalsLine, kTotalsLine, shown);
+                if (!CPortfolioModel::IsResultColumn(from.column()))
+                    emit headerDataChanged(Qt::Vertical, LineOf(from.row()), LineOf(to.row()));
+            });
 }
 
-void CBookTableModel::LinesChanged(int first, int last)
+void CBookTableModel::LinesChanged(int first, int last, const QVector<int> &roles)
 {
-    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1), roles);
 }
 
 int CBookTableModel::rowCount(const QModelIndex &parent) const
@@ -100,11 +107,19 @@ int CBookTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : CPortfolioModel::kResultColumnCount;
 }
 
+bool CBookTableModel::HasText(int line) const
+{
+    return line == kTotalsLine || source.data(source.index(line - 1, CPortfolioModel::FirstResultColumn())).isValid()
+           || ExplainsFailure(line);
+}
+
 bool CBookTableModel::ExplainsFailure(int line) const
 {
     if (line != kTotalsLine) {
         const _row_results_t &results = source.Results(line - 1);
-        return results.Priced() && results.atReference.failure != kErrorNone;
+        return source.data(source.index(line - 1, CPortfolioModel::FirstResultColumn())).userType()
+                   == QMetaType::QString
+               && results.atReference.failure != kErrorNone;
     }
     const CPortfolioModel::ReferenceTotal sum = source.TotalAtReference();
     return sum.priced && sum.failingRow >= 0;
@@ -206,42 +221,78 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kLinePadding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(book, signal, this, [this] {
-            Refit();
-            updateGeometry();
-        });
-    connect(book, &QAbstractItemModel::dataChanged, this, [this] { Refit(); });
+    connect(book, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        // A new row has no numbers yet: nothing to measure.
+        lineWidths.insert(lineWidths.begin() + first, static_cast<std::size_t>(last - first + 1),
+                          std::vector<int>(static_cast<std::size_t>(book->columnCount()), 0));
+        Refit(first, first - 1);
+        updateGeometry();
+    });
+    connect(book, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        lineWidths.erase(lineWidths.begin() + first, lineWidths.begin() + last + 1);
+        Refit(first, first - 1);
+        updateGeometry();
+    });
+    connect(book, &QAbstractItemModel::modelReset, this, [this] {
+        lineWidths.assign(static_cast<std::size_t>(book->rowCount()),
+                          std::vector<int>(static_cast<std::size_t>(book->columnCount()), 0));
+        Refit(0, book->rowCount() - 1);
+    });
+    // A line that only greys keeps its width.
+    connect(book, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QVector<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    Refit(from.row(), to.row());
+            });
     // Where the numbers are wider than the room beside the rows (a wide font
     // on a laptop's screen), the table scrolls sideways, and asks for the
     // scroll bar's height as well, so that its lines still show whole.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
-    Refit();
+    lineWidths.assign(static_cast<std::size_t>(book->rowCount()),
+                      std::vector<int>(static_cast<std::size_t>(book->columnCount()), 0));
+    Refit(0, book->rowCount() - 1);
 }
 
 // Each column wide enough for every number it shows, so that no number is
 // ever cut short, and the room left shared out evenly; the table scrolls
-// sideways before a number is cut.
-void BookTable::Refit()
+// sideways before a number is cut. Only the lines that changed are
+// measured; the widest of every line's kept widths is taken again.
+void BookTable::Refit(int first, int last)
 {
-    clearSpans();
-    needed.assign(static_cast<std::size_t>(book->columnCount()), 0);
-    for (int column = 0; column < book->columnCount(); ++column)
+    for (int line = first; line <= last; ++line)
+        MeasureLine(line);
+    const int columns = book->columnCount();
+    needed.assign(static_cast<std::size_t>(columns), 0);
+    for (int column = 0; column < columns; ++column)
         needed[column] = fontMetrics().horizontalAdvance(book->headerData(column, Qt::Horizontal).toString());
-    for (int line = 0; line < book->rowCount(); ++line) {
-        if (book->ExplainsFailure(line)) {
-            setSpan(line, 0, 1, book->columnCount());
-            continue;
-        }
-        QFont font = this->font();
-        font.setBold(line == CBookTableModel::kTotalsLine);
-        const QFontMetrics metrics(font);
-        for (int column = 0; column < book->columnCount(); ++column) {
-            const int width = metrics.horizontalAdvance(book->data(book->index(line, column)).toString());
-            needed[column] = std::max(needed[column], width);
-        }
+    for (const std::vector<int> &widths : lineWidths) {
+        for (int column = 0; column < columns; ++column)
+            needed[column] = std::max(needed[column], widths[static_cast<std::size_t>(column)]);
     }
     ShareWidth();
+}
+
+// A line that explains a failure has its words across the whole line and
+// asks no width of the columns.
+void BookTable::MeasureLine(int line)
+{
+    std::vector<int> &widths = lineWidths[static_cast<std::size_t>(line)];
+    std::fill(widths.begin(), widths.end(), 0);
+    const bool explains = book->HasText(line) && book->ExplainsFailure(line);
+    if (explains) {
+        setSpan(line, 0, 1, book->columnCount());
+        return;
+    }
+    if (columnSpan(line, 0) > 1)
+        setSpan(line, 0, 1, 1);
+    if (!book->HasText(line))
+        return;
+    QFont font = this->font();
+    font.setBold(line == CBookTableModel::kTotalsLine);
+    const QFontMetrics metrics(font);
+    for (int column = 0; column < book->columnCount(); ++column)
+        widths[static_cast<std::size_t>(column)] =
+            metrics.horizontalAdvance(book->data(book->index(line, column)).toString());
 }
 
 void BookTable::ShareWidth()

@@ -31,10 +31,13 @@ public:
     static int LineOf(int row) { return row + 1; }
     // Whether the line's first cell holds why it has no numbers.
     bool ExplainsFailure(int row) const;
+    // Whether the line shows anything yet: a row priced once, or the totals.
+    bool HasText(int line) const;
 
 private:
     void ConnectSource();
-    void LinesChanged(int first, int last);
+    // An empty list of roles: anything in the lines may have changed.
+    void LinesChanged(int first, int last, const QVector<int> &roles = {});
     QString ToolTip(const QModelIndex &index) const;
 
     CPortfolioModel &source;
@@ -59,15 +62,21 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    void Refit();
+    // Measures the lines from `first` to `last` again (their numbers, or
+    // their words across the line) and sets the columns' widths.
+    void Refit(int first, int last);
+    void MeasureLine(int line);
     void ShareWidth();
     // The header and up to `mostLines` lines, with the sideways scroll bar
     // where the table has one.
     int HeightFor(int mostLines) const;
 
     CBookTableModel *book;
-    // The width each column's widest text takes.
+    // The width each column's widest text takes, and the width of every
+    // line's text in each column, kept so that a change measures only the
+    // lines it changed.
     std::vector<int> needed;
+    std::vector<std::vector<int> > lineWidths;
 };
 
 #endif

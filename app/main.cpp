@@ -68,8 +68,10 @@ int main(int argc, char **argv)
     CWindowSettings::Install(&window, menuBar);
     window.show();
     if (!files.isEmpty()) {
-        // Once the loop runs, so that a message about the file sits on the window.
-        QTimer::singleShot(0, menuBar, [menuBar, files] { menuBar->OpenFile(files.first()); });
+        // Once the loop runs, so that a message about the file sits on the
+        // window; read off the GUI thread, so that a large book holds
+        // nothing up.
+        QTimer::singleShot(0, menuBar, [menuBar, files] { menuBar->OpenFileInBackground(files.first()); });
     }
     return application.exec();
 }

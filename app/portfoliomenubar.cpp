@@ -32,9 +32,7 @@ PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window)
     window->layout()->setMenuBar(this);
     CreateActions();
     connect(&document, &CPortfolioDocument::Changed, this, [this] { UpdateTitle(); });
-    // The "Quit" button still ends the process at once, once nothing unsaved
-    // is at stake.
-    window->SetQuitGuard([this] { return MaySetPortfolioAside(); });
+    connect(&document, &CPortfolioDocument::OpenFailed, this, [this](const QString &message) { ShowProblem(message); });
     window->installEventFilter(this);
     UpdateTitle();
 }
@@ -64,7 +62,8 @@ void PortfolioMenuBar::CreateActions()
     add("exportDataAction", tr("Export &Data..."), QKeySequence::UnknownKey, [this] { ExportData(); });
     fileMenu->addSeparator();
     // Closing the window asks about unsaved changes (eventFilter); the event
-    // loop then ends as it does for the window frame's close button.
+    // loop then ends as it does for the window frame's close button and the
+    // window's own "Quit".
     add("quitAction", tr("&Quit"), QKeySequence::Quit, [this] { this->window->close(); });
 }
 
@@ -104,6 +103,11 @@ bool PortfolioMenuBar::OpenFile(const QString &path)
         return false;
     }
     return true;
+}
+
+void PortfolioMenuBar::OpenFileInBackground(const QString &path)
+{
+    document.OpenInBackground(path);
 }
 
 bool PortfolioMenuBar::OpenFileAfterAsking(const QString &path)

@@ -24,6 +24,9 @@ public:
     // Replaces the window's portfolio with the file's; a file that cannot be
     // read is named in a message and the portfolio stays as it was.
     bool OpenFile(const QString &path);
+    // OpenFile with the file read off the GUI thread, as the command line's
+    // FILE is opened at start; a problem is shown once it is known.
+    void OpenFileInBackground(const QString &path);
     // The same after the question about unsaved changes; false also when
     // the user cancelled.
     bool OpenFileAfterAsking(const QString &path);

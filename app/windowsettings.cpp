@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPushButton>
 #include <QRect>
 #include <QSize>
 #include <algorithm>
@@ -65,9 +64,6 @@ CWindowSettings::CWindowSettings(VelmoraAdmin *window, PortfolioMenuBar *menuBar
     // Before the filters installed earlier: a close that the question about
     // unsaved changes then cancels still leaves the window where it is.
     window->installEventFilter(this);
-    // "Quit" ends the process from its clicked(); pressed() comes first.
-    if (auto *quitButton = window->findChild<QPushButton *>(QStringLiteral("quitButton")))
-        connect(quitButton, &QPushButton::pressed, this, [this] { Flush(); });
 }
 
 void CWindowSettings::CreateRecentMenu()
@@ -108,15 +104,6 @@ void CWindowSettings::RestoreGreeks()
     const QString second = settings.value(QLatin1String(kSecondGreekKey)).toString();
     if (IsGreekName(first) && IsGreekName(second))
         window->Document().New(first, second);
-}
-
-void CWindowSettings::Flush()
-{
-    if (geometryTimer.isActive()) {
-        geometryTimer.stop();
-        SaveGeometry();
-    }
-    settings.sync();
 }
 
 bool CWindowSettings::eventFilter(QObject *watched, QEvent *event)

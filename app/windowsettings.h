@@ -42,9 +42,6 @@ private:
     void CreateRecentMenu();
     void RestoreGeometry();
     void RestoreGreeks();
-    // Writes what is not written yet now, for "Quit", which ends the process
-    // without the event loop's next turn.
-    void Flush();
 
     void SaveGeometry();
     void SaveGreeks();

@@ -6,7 +6,6 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QEventLoop>
-#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QString>
@@ -22,6 +21,7 @@
 #include "portfolioelementwidget.h"
 #include "portfoliomodel.h"
 #include "portfoliorecompute.h"
+#include "portfoliorowsview.h"
 #include "rowpricing.h"
 #include "velmoraadmin.h"
 
@@ -170,12 +170,13 @@ public:
         loop.exec();
     }
 
-    int RowCount() const { return Child<QLayout>(window, "portfolioRowsLayout")->count(); }
+    // The rows' view makes widgets for the rows on screen only; a row is
+    // scrolled into view before its widget is used.
+    int RowCount() const { return Child<PortfolioRowsView>(window, "portfolioRowsScrollArea")->RowCount(); }
 
     PortfolioElementWidget *Row(int row) const
     {
-        QLayout *rows = Child<QLayout>(window, "portfolioRowsLayout");
-        return static_cast<PortfolioElementWidget *>(rows->itemAt(row)->widget());
+        return Child<PortfolioRowsView>(window, "portfolioRowsScrollArea")->RowWidget(row);
     }
 
     // The last row leaves through its own "X" and is deleted at once.

@@ -1,5 +1,9 @@
 #include "portfoliodocument.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent>
+#include <memory>
+
 #include "portfoliomodel.h"
 
 CPortfolioDocument::CPortfolioDocument(CPortfolioModel &model, QObject *parent)
@@ -32,7 +36,7 @@ bool CPortfolioDocument::HasUnsavedChanges() const
 {
     if (filePath.isEmpty() && model.rowCount() == 0)
         return false;
-    return EncodePortfolio(Contents()) != savedText;
+    return !SameFileContents(Contents(), saved);
 }
 
 QString CPortfolioDocument::FirstGreek() const
@@ -77,6 +81,7 @@ void CPortfolioDocument::New(const QString &first, const QString &second)
     _portfolio_file_t empty;
     empty.plot1Greek = first;
     empty.plot2Greek = second;
+    ++replacements;
     Show(empty);
     MarkSaved(QString());
     emit Replaced();
@@ -87,11 +92,49 @@ bool CPortfolioDocument::Open(const QString &path, QString &message)
     _portfolio_file_t contents;
     if (!LoadPortfolioFile(path, contents, message))
         return false;
+    ShowOpened(path, contents);
+    return true;
+}
+
+namespace {
+
+struct _loaded_file_t {
+    bool loaded = false;
+    _portfolio_file_t contents;
+    QString message;
+};
+
+}  // namespace
+
+void CPortfolioDocument::OpenInBackground(const QString &path)
+{
+    const int replacement = ++replacements;
+    auto *watcher = new QFutureWatcher<_loaded_file_t>(this);
+    connect(watcher, &QFutureWatcher<_loaded_file_t>::finished, this, [this, watcher, path, replacement] {
+        const _loaded_file_t loaded = watcher->result();
+        watcher->deleteLater();
+        if (replacement != replacements)
+            return;
+        if (!loaded.loaded) {
+            emit OpenFailed(loaded.message);
+            return;
+        }
+        ShowOpened(path, loaded.contents);
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        _loaded_file_t loaded;
+        loaded.loaded = LoadPortfolioFile(path, loaded.contents, loaded.message);
+        return loaded;
+    }));
+}
+
+void CPortfolioDocument::ShowOpened(const QString &path, const _portfolio_file_t &contents)
+{
+    ++replacements;
     Show(contents);
     MarkSaved(path);
     emit Replaced();
     emit OpenedOrSaved(path);
-    return true;
 }
 
 bool CPortfolioDocument::Save(const QString &path, QString &message)
@@ -105,10 +148,12 @@ bool CPortfolioDocument::Save(const QString &path, QString &message)
 
 void CPortfolioDocument::Show(const _portfolio_file_t &contents)
 {
-    while (model.rowCount() > 0)
-        model.TakeRow(model.IdAt(0));
+    model.TakeAllRows();
+    std::vector<std::pair<_argument_t, int> > added;
+    added.reserve(contents.rows.size());
     for (const _portfolio_file_row_t &row : contents.rows)
-        model.AppendRow(row.args, row.quantity);
+        added.emplace_back(row.args, row.quantity);
+    model.AppendRows(added);
     firstGreek = contents.plot1Greek;
     secondGreek = contents.plot2Greek;
     model.SetPriceRange(contents.referencePrice, contents.priceSpan);
@@ -117,6 +162,6 @@ void CPortfolioDocument::Show(const _portfolio_file_t &contents)
 void CPortfolioDocument::MarkSaved(const QString &path)
 {
     filePath = path;
-    savedText = EncodePortfolio(Contents());
+    saved = Contents();
     emit Changed();
 }

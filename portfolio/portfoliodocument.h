@@ -11,8 +11,9 @@ class CPortfolioModel;
 
 // The portfolio as a file holds it: the model's rows and price range and the
 // two Greeks the plot shows, with the file they were last saved to or opened
-// from and whether they have changed since. Opening and New replace the rows
-// one by one, so each removal is traced as the "X" button's is.
+// from and whether they have changed since. Opening and New take the rows
+// out in one removal, traced as the "X" button's one by one would be, and
+// put the file's in as one insertion.
 class CPortfolioDocument : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +43,11 @@ public:
     // Replaces the portfolio with the file's, all or nothing; `message`
     // names the file and the first problem.
     bool Open(const QString &path, QString &message);
+    // Open with the file read and checked off the GUI thread, so that a
+    // large book holds nothing up: the portfolio is replaced once the file
+    // is in, or OpenFailed names the file and the first problem. A later
+    // open or New wins over one still reading.
+    void OpenInBackground(const QString &path);
     // Writes the portfolio to `path` in one step and takes it as the file.
     bool Save(const QString &path, QString &message);
 
@@ -52,18 +58,24 @@ signals:
     void Replaced();
     // The portfolio was opened from or saved to `path`.
     void OpenedOrSaved(const QString &path);
+    // OpenInBackground could not open its file.
+    void OpenFailed(const QString &message);
 
 private:
     void Show(const _portfolio_file_t &contents);
+    void ShowOpened(const QString &path, const _portfolio_file_t &contents);
     void MarkSaved(const QString &path);
 
     CPortfolioModel &model;
     QString firstGreek;
     QString secondGreek;
     QString filePath;
-    // The file's text as last saved or opened; the portfolio has unsaved
-    // changes while its own text differs.
-    QByteArray savedText;
+    // The portfolio as last saved or opened; it has unsaved changes while it
+    // would write another file.
+    _portfolio_file_t saved;
+    // Counts the opens and News, so that a file read in the background
+    // after the portfolio was replaced otherwise is let go.
+    int replacements = 0;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <initializer_list>
@@ -100,27 +101,93 @@ void PortfolioElementWidget::FillFromElement()
     quantitySpinBox->setValue(element->quantity);
 }
 
+void PortfolioElementWidget::ShowRow(RowId shownId)
+{
+    if (model == nullptr || shownId == id)
+        return;
+    id = shownId;
+    element = model->Element(id);
+    if (element != nullptr)
+        FillQuietly();
+}
+
+RowId PortfolioElementWidget::Id() const
+{
+    return id;
+}
+
+void PortfolioElementWidget::Refresh()
+{
+    if (element != nullptr)
+        FillQuietly();
+}
+
+namespace {
+
+// Compared as the box shows them: a record's 2.9999999999999996 days is the
+// "3.0" already there.
+void SetQuietly(QDoubleSpinBox *box, double value)
+{
+    if (box->textFromValue(box->value()) == box->textFromValue(value))
+        return;
+    const QSignalBlocker quiet(box);
+    box->setValue(value);
+}
+
+void SetQuietly(QSpinBox *box, int value)
+{
+    if (box->value() == value)
+        return;
+    const QSignalBlocker quiet(box);
+    box->setValue(value);
+}
+
+}  // namespace
+
+void PortfolioElementWidget::FillQuietly()
+{
+    for (const auto &labelAndField : {std::make_pair(callPutLabel, OptionField::CallPut),
+                                      std::make_pair(euroAmerLabel, OptionField::EuroAmer)}) {
+        const _option_field_t &field = OptionFieldOf(labelAndField.second);
+        labelAndField.first->setText(field.letters[element->Shown(labelAndField.second) == 0.0 ? 0 : 1]);
+    }
+    SetQuietly(strikeSpinBox, element->Shown(OptionField::Strike));
+    SetQuietly(timeSpinBox, element->Shown(OptionField::Time));
+    SetQuietly(rateSpinBox, element->Shown(OptionField::Rate));
+    SetQuietly(divRateSpinBox, element->Shown(OptionField::DivRate));
+    SetQuietly(volSpinBox, element->Shown(OptionField::Vol));
+    SetQuietly(quantitySpinBox, element->quantity);
+}
+
 void PortfolioElementWidget::ConnectControls()
 {
-    connect(strikeSpinBox, SIGNAL(valueChanged(double)), this, SLOT(StrikeValueChanged(double)));
+    connect(strikeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &PortfolioElementWidget::StrikeValueChanged);
     // Days keep the calculator's tenths, which TimeValueChanged(int) cannot carry.
     connect(timeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             [this](double days) { ApplyEdit(OptionField::Time, days); });
-    connect(rateSpinBox, SIGNAL(valueChanged(double)), this, SLOT(RateValueChanged(double)));
-    connect(divRateSpinBox, SIGNAL(valueChanged(double)), this, SLOT(DivRateValueChanged(double)));
-    connect(volSpinBox, SIGNAL(valueChanged(double)), this, SLOT(VolValueChanged(double)));
-    connect(quantitySpinBox, SIGNAL(valueChanged(int)), this, SLOT(QuantityValueChanged(int)));
-    connect(removeButton, SIGNAL(clicked()), this, SLOT(RemoveButtonClicked()));
+    connect(rateSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &PortfolioElementWidget::RateValueChanged);
+    connect(divRateSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &PortfolioElementWidget::DivRateValueChanged);
+    connect(volSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &PortfolioElementWidget::VolValueChanged);
+    connect(quantitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &PortfolioElementWidget::QuantityValueChanged);
+    connect(removeButton, &QPushButton::clicked, this, &PortfolioElementWidget::RemoveButtonClicked);
 }
 
+// A row of the model edits through the model's setData, like any other view.
 void PortfolioElementWidget::ApplyEdit(OptionField field, double value)
 {
     if (!element)
         return;
-    if (model != nullptr)
-        model->SetField(id, field, value);
-    else
+    if (model != nullptr) {
+        const int row = model->RowOf(id);
+        model->setData(model->index(row, CPortfolioModel::ColumnOf(field)), value, Qt::EditRole);
+    } else {
         element->SetShown(field, value);
+    }
     emit RePlotSignal();
 }
 

@@ -26,6 +26,15 @@ public:
     // that every view of the portfolio hears of them.
     PortfolioElementWidget(CPortfolioModel *model, RowId id, QWidget *parent = 0);
 
+    // Shows another row of the same model, as a view that keeps widgets
+    // only for the rows on screen reuses them; nothing is written or asked.
+    void ShowRow(RowId shownId);
+    RowId Id() const;
+    // Brings the controls in line with the record after a change made
+    // elsewhere; a control that already shows the record's value is left
+    // alone, so that an edit under way keeps its text and cursor.
+    void Refresh();
+
     // The record the row shows: read by the window to find the record of a
     // row it removes, and cleared when the row is taken out, so that a late
     // signal from a dying row reaches no freed record. In a row of the model
@@ -51,6 +60,9 @@ private:
     void CreateControls();
     void ConfigureControls();
     void FillFromElement();
+    // FillFromElement without a sound from the controls, each control set
+    // only where it shows another value.
+    void FillQuietly();
     void ConnectControls();
     // Writes one edit into the record, then asks for a replot; does nothing
     // once the row is detached from its record.

@@ -229,6 +229,32 @@ QString Described(const QString &path)
 
 }  // namespace
 
+// A field the file writes is a function of the record's own number (the
+// shortest text that turns back into it), so equal records write equal text
+// and different ones different text.
+bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b)
+{
+    if (a.plot1Greek != b.plot1Greek || a.plot2Greek != b.plot2Greek || a.rows.size() != b.rows.size()
+        || !BitwiseEqual(a.referencePrice, b.referencePrice) || !BitwiseEqual(a.priceSpan, b.priceSpan))
+        return false;
+    for (std::size_t r = 0; r < a.rows.size(); ++r) {
+        const _portfolio_file_row_t &first = a.rows[r];
+        const _portfolio_file_row_t &second = b.rows[r];
+        bool same = true;
+        ForEachFileField([&](const _option_field_t &field, const QString &) {
+            if (field.field == OptionField::Quantity)
+                same = same && first.quantity == second.quantity;
+            else if (field.whole != nullptr)
+                same = same && first.args.*field.whole == second.args.*field.whole;
+            else
+                same = same && BitwiseEqual(first.args.*field.number, second.args.*field.number);
+        });
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 QByteArray EncodePortfolio(const _portfolio_file_t &portfolio)
 {
     QJsonArray rows;

@@ -48,6 +48,10 @@ constexpr qint64 kPortfolioFileMaxBytes = 16 * 1024 * 1024;
 // number that turns back into exactly the record's value, so a file that is
 // read again gives the same records bit for bit.
 QByteArray EncodePortfolio(const _portfolio_file_t &portfolio);
+// Whether the two would be written as the same file: the same Greeks, price
+// range and rows, every field the file keeps bit for bit. Costs a look at
+// each row, not its text.
+bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b);
 
 // Reads a whole document or nothing: on refusal `portfolio` is untouched and
 // `problem` names the first thing wrong (for a row: its number, counting

@@ -1,7 +1,9 @@
 #include "portfoliomodel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "failuretext.h"
 #include "greeknames.h"
@@ -91,8 +93,8 @@ QVariant CPortfolioModel::data(const QModelIndex &index, int role) const
     const Row &row = rows[static_cast<std::size_t>(index.row())];
     if (IsResultColumn(index.column())) {
         if (role == kStaleRole)
-            return !Fits(row);
-        if ((role != Qt::DisplayRole && role != kErrorRole) || !row.results.Priced())
+            return !LineFits(row);
+        if ((role != Qt::DisplayRole && role != kErrorRole) || !row.referencePriced)
             return QVariant();
         const _row_point_t &point = row.results.atReference;
         if (role == kErrorRole) {
@@ -157,9 +159,47 @@ RowId CPortfolioModel::AppendRow(const _argument_t &args, int quantity)
     added.element->SetQuantity(quantity);
     rows.push_back(std::move(added));
     rowsChanged = true;
+    referenceTotalKept = false;
     ++generation;
     endInsertRows();
     return lastId;
+}
+
+void CPortfolioModel::AppendRows(const std::vector<std::pair<_argument_t, int> > &added)
+{
+    if (added.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(added.size()) - 1);
+    rows.reserve(rows.size() + added.size());
+    for (const auto &argsAndQuantity : added) {
+        Row row;
+        row.id = ++lastId;
+        row.element = std::make_unique<_portfolio_element_t>(argsAndQuantity.first);
+        row.element->SetQuantity(argsAndQuantity.second);
+        rows.push_back(std::move(row));
+    }
+    rowsChanged = true;
+    referenceTotalKept = false;
+    ++generation;
+    endInsertRows();
+}
+
+// The trace is written at once, as the removals one by one would write it.
+void CPortfolioModel::TakeAllRows()
+{
+    if (rows.empty())
+        return;
+    std::ostringstream trace;
+    for (std::size_t count = rows.size(); count > 0; --count)
+        trace << count << '\n' << count - 1 << '\n';
+    beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
+    rows.clear();
+    rowsChanged = true;
+    referenceTotalKept = false;
+    ++generation;
+    endRemoveRows();
+    std::cout << trace.str() << std::flush;
 }
 
 std::unique_ptr<_portfolio_element_t> CPortfolioModel::TakeRow(RowId id)
@@ -172,6 +212,7 @@ std::unique_ptr<_portfolio_element_t> CPortfolioModel::TakeRow(RowId id)
         taken = std::move(rows[static_cast<std::size_t>(row)].element);
         rows.erase(rows.begin() + row);
         rowsChanged = true;
+        referenceTotalKept = false;
         ++generation;
         endRemoveRows();
     }
@@ -184,13 +225,15 @@ RowId CPortfolioModel::IdAt(int row) const
     return row >= 0 && row < rowCount() ? rows[static_cast<std::size_t>(row)].id : kNoRow;
 }
 
+// Ids grow with every row appended and rows are only ever appended, so the
+// rows stay in the order of their ids.
 int CPortfolioModel::RowOf(RowId id) const
 {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (id != kNoRow && rows[r].id == id)
-            return static_cast<int>(r);
-    }
-    return -1;
+    const auto found = std::lower_bound(rows.begin(), rows.end(), id,
+                                        [](const Row &row, RowId wanted) { return row.id < wanted; });
+    if (id == kNoRow || found == rows.end() || found->id != id)
+        return -1;
+    return static_cast<int>(found - rows.begin());
 }
 
 RowId CPortfolioModel::IdOf(const _portfolio_element_t *element) const
@@ -216,6 +259,7 @@ bool CPortfolioModel::SetField(RowId id, OptionField field, double shown)
         return false;
     rows[static_cast<std::size_t>(row)].element->SetShown(field, shown);
     ++generation;
+    referenceTotalKept = false;
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
     // Stale now, or weighted otherwise.
@@ -223,12 +267,14 @@ bool CPortfolioModel::SetField(RowId id, OptionField field, double shown)
     return true;
 }
 
-void CPortfolioModel::ResultsChanged(int first, int last)
+void CPortfolioModel::ResultsChanged(int first, int last, bool numbers)
 {
+    referenceTotalKept = false;
     if (first > last)
         return;
+    const QVector<int> roles = numbers ? QVector<int>{Qt::DisplayRole, kStaleRole} : QVector<int>{kStaleRole};
     emit dataChanged(index(first, FirstResultColumn()), index(last, FirstResultColumn() + kResultColumnCount - 1),
-                     {Qt::DisplayRole, kStaleRole});
+                     roles);
 }
 
 std::uint64_t CPortfolioModel::Generation() const
@@ -247,7 +293,8 @@ void CPortfolioModel::SetGrid(const _price_grid_t &newGrid)
         return;
     grid = newGrid;
     ++generation;
-    ResultsChanged(0, rowCount() - 1);
+    // The numbers stay; they no longer fit.
+    ResultsChanged(0, rowCount() - 1, false);
 }
 
 void CPortfolioModel::SetPriceRange(double newReference, double newSpan)
@@ -259,7 +306,8 @@ void CPortfolioModel::SetPriceRange(double newReference, double newSpan)
     span = newSpan;
     grid = around;
     ++generation;
-    ResultsChanged(0, rowCount() - 1);
+    // The numbers stay; they no longer fit.
+    ResultsChanged(0, rowCount() - 1, false);
     emit PriceRangeChanged();
 }
 
@@ -292,6 +340,22 @@ bool CPortfolioModel::Fits(const Row &row) const
     return row.results.Fit(row.element->Inputs(), grid, reference);
 }
 
+bool CPortfolioModel::FitsAtReference(const Row &row) const
+{
+    return row.referencePriced && BitwiseEqual(row.results.reference, reference)
+           && row.results.inputs.SameAs(row.element->Inputs());
+}
+
+bool CPortfolioModel::LineFits(const Row &row) const
+{
+    return row.results.Priced() ? Fits(row) : FitsAtReference(row);
+}
+
+bool CPortfolioModel::ReferenceFits(int row) const
+{
+    return FitsAtReference(rows.at(static_cast<std::size_t>(row)));
+}
+
 bool CPortfolioModel::HorizonFits(const Row &row) const
 {
     return horizonDays == kNoHorizon || row.horizon.Fit(row.element->Inputs(), grid, horizonDays);
@@ -313,18 +377,28 @@ _portfolio_snapshot_t CPortfolioModel::Snapshot() const
     return snapshot;
 }
 
+// The rows that took results are announced as one range.
 void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
 {
+    int first = rowCount();
+    int last = -1;
     for (_priced_row_t &one : priced.rows) {
         const int row = RowOf(one.id);
         if (row < 0)
             continue;
         Row &target = rows[static_cast<std::size_t>(row)];
-        if (one.results.Fit(target.element->Inputs(), grid, reference)) {
+        const bool full = one.results.Fit(target.element->Inputs(), grid, reference);
+        const bool atReference = !full && one.results.grid.count == 0 && !Fits(target)
+                                 && BitwiseEqual(one.results.reference, reference)
+                                 && one.results.inputs.SameAs(target.element->Inputs());
+        if (full || atReference) {
             target.results = std::move(one.results);
-            ResultsChanged(row, row);
+            target.referencePriced = true;
+            first = std::min(first, row);
+            last = std::max(last, row);
         }
     }
+    ResultsChanged(first, last);
     for (_priced_horizon_t &one : priced.horizons) {
         const int row = RowOf(one.id);
         if (row < 0)
@@ -352,14 +426,23 @@ bool CPortfolioModel::ResultsFit(int row) const
 
 CPortfolioModel::ReferenceTotal CPortfolioModel::TotalAtReference() const
 {
+    if (!referenceTotalKept) {
+        referenceTotal = SumAtReference();
+        referenceTotalKept = true;
+    }
+    return referenceTotal;
+}
+
+CPortfolioModel::ReferenceTotal CPortfolioModel::SumAtReference() const
+{
     ReferenceTotal sum;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
-        if (!row.results.Priced()) {
+        if (!row.referencePriced) {
             sum.priced = false;
             continue;
         }
-        sum.current = sum.current && Fits(row);
+        sum.current = sum.current && LineFits(row);
         if (row.results.atReference.failure != kErrorNone && sum.failingRow < 0)
             sum.failingRow = static_cast<int>(r);
         sum.total = CombineGreeks(1, sum.total, row.element->quantity, row.results.atReference.greeks);

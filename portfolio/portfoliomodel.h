@@ -76,10 +76,16 @@ public:
 
     // Appends a row made from a copy of `args`.
     RowId AppendRow(const _argument_t &args, int quantity = 1);
+    // Appends rows made from copies of the arguments, with their quantities,
+    // as one insertion.
+    void AppendRows(const std::vector<std::pair<_argument_t, int> > &added);
     // Takes the row out and hands its record to the caller; writes the
     // number of rows before and after to standard output, also when there
     // is no such row.
     std::unique_ptr<_portfolio_element_t> TakeRow(RowId id);
+    // Takes every row out as one removal, traced as if they were taken out
+    // one by one from the last.
+    void TakeAllRows();
     RowId IdAt(int row) const;
     // -1 for an id that names no row.
     int RowOf(RowId id) const;
@@ -109,14 +115,21 @@ public:
     // their inputs, the grid, the reference or the horizon.
     _portfolio_snapshot_t Snapshot() const;
     // Keeps each row's results where they still fit the row; drops the rest.
+    // Results priced at the reference alone (on a grid of no prices) give
+    // the row's line in the book while its prices on the grid are still to
+    // come; they never replace results that fit.
     void ApplyResults(_priced_snapshot_t priced);
+    // Whether the row's results at the reference price fit its inputs and
+    // the reference, whether or not its prices on the grid do.
+    bool ReferenceFits(int row) const;
     // The row's last results; they fit the row after a recomputation.
     const _row_results_t &Results(int row) const;
     const _row_horizon_t &HorizonResults(int row) const;
     bool ResultsFit(int row) const;
 
     // The book at the reference price: the rows' results there weighted
-    // with their quantities and summed in row order. `failingRow` is the
+    // with their quantities and summed in row order, once after each change
+    // and kept until the next. `failingRow` is the
     // first row that cannot be priced there (-1 for none), and `current`
     // whether every row's results fit. `error` bounds the total's error by
     // the sum of the rows' estimates times their quantities' sizes.
@@ -161,13 +174,21 @@ private:
         _row_horizon_t horizon;
         // The quantity the last series weighted the results with.
         int weight = 0;
+        // Whether `results` hold a price at the reference, with or without
+        // the grid's.
+        bool referencePriced = false;
     };
 
     bool Untouched(const Row &row, const _price_grid_t &grid) const;
     bool Fits(const Row &row) const;
+    bool FitsAtReference(const Row &row) const;
+    // The book's line of the row answers for the row as it is.
+    bool LineFits(const Row &row) const;
     bool HorizonFits(const Row &row) const;
-    // The result cells of the rows from `first` to `last` changed.
-    void ResultsChanged(int first, int last);
+    // The result cells of the rows from `first` to `last` changed: their
+    // numbers, or (`numbers` false) only whether they fit.
+    void ResultsChanged(int first, int last, bool numbers = true);
+    ReferenceTotal SumAtReference() const;
 
     std::vector<Row> rows;
     RowId lastId = kNoRow;
@@ -182,6 +203,10 @@ private:
     double seriesHorizon = kNoHorizon;
     // Whether rows came or went since the last series.
     bool rowsChanged = true;
+    // The book's totals as last summed; every change of a row, its results
+    // or the reference drops them.
+    mutable ReferenceTotal referenceTotal;
+    mutable bool referenceTotalKept = false;
 };
 
 #endif

@@ -1,24 +1,50 @@
 #include "portfoliorecompute.h"
 
-#include <QTimer>
+#include <QRunnable>
+#include <QThread>
+#include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "portfoliomodel.h"
-#include "rowpricing.h"
+#include "threadhandover.h"
 
 namespace {
 
-// How often this thread looks for a finished pricing: often enough that a
-// result shows well within a frame, rarely enough to cost nothing; and how
-// often it tells how far a pricing has come.
-constexpr int kPollMs = 4;
+// How often a pricing in flight tells how far it has come.
 constexpr qint64 kProgressEveryMs = 50;
 
-bool SameRows(const std::vector<std::pair<RowId, _row_inputs_t> > &a,
-              const std::vector<std::pair<RowId, _row_inputs_t> > &b)
+// What an evaluation costs, in units of about a microsecond: a closed form
+// one, or a tree whose cost grows with the square of its steps. A piece of
+// the pricing takes about kPieceCost, some ten milliseconds of one thread,
+// so that the first prices come at once and a cancelled pricing stops soon;
+// and at most kPieceRows rows, so that taking one in stays short.
+constexpr double kClosedFormCost = 1.0;
+constexpr double kTreeBaseCost = 10.0;
+constexpr double kTreeStepsSquaredPerUnit = 1000.0;
+// A price at the reference also estimates its error, from coarser trees.
+constexpr double kEstimateFactor = 4.0;
+constexpr double kPieceCost = 14000.0;
+constexpr std::size_t kPieceRows = 256;
+constexpr int kReferenceFirstRounds = 4;
+// The pieces taken into the model in one turn of the event loop, a few
+// milliseconds' work for the views.
+constexpr std::size_t kPiecesPerTurn = 4;
+
+double EvaluationCost(const _row_inputs_t &inputs)
+{
+    if (inputs.args.euroAmer == 0)
+        return kClosedFormCost;
+    const double steps = inputs.args.steps;
+    return kTreeBaseCost + steps * steps / kTreeStepsSquaredPerUnit;
+}
+
+using SnapshotRows = std::vector<std::pair<RowId, _row_inputs_t> >;
+
+bool SameRows(const SnapshotRows &a, const SnapshotRows &b)
 {
     if (a.size() != b.size())
         return false;
@@ -39,24 +65,94 @@ bool SameWork(const _portfolio_snapshot_t &a, const _portfolio_snapshot_t &b)
 
 }  // namespace
 
-// One pricing on a thread of its own. The thread reads the snapshot and
-// writes the results and the progress; this thread reads the results only
-// after `stopped` is set and the thread joined.
+// One pricing: its snapshot cut into pieces, and each piece's results. The
+// pool's threads take the pieces in order; a thread writes only the results
+// of the pieces it took, and hands each over under the lock.
 struct CPortfolioRecompute::Job {
-    explicit Job(_portfolio_snapshot_t snapshot) : snapshot(std::move(snapshot)) {}
+    explicit Job(_portfolio_snapshot_t whole) : snapshot(std::move(whole)) {}
+
+    // Appends pieces for `rows`, priced on the snapshot's grid, at the
+    // reference alone (`referenceOnly`), or at the horizon (`horizon`).
+    void AddPieces(const SnapshotRows &rows, bool referenceOnly, bool horizon)
+    {
+        const int prices = referenceOnly ? 1 : horizon ? snapshot.grid.count : snapshot.grid.count + 1;
+        const double factor = referenceOnly ? kEstimateFactor : 1.0;
+        std::size_t begin = 0;
+        while (begin < rows.size()) {
+            double cost = 0.0;
+            std::size_t end = begin;
+            while (end < rows.size() && end - begin < kPieceRows && (end == begin || cost < kPieceCost)) {
+                cost += prices * factor * EvaluationCost(rows[end].second);
+                ++end;
+            }
+            _portfolio_snapshot_t piece;
+            piece.generation = snapshot.generation;
+            piece.grid = snapshot.grid;
+            if (referenceOnly)
+                piece.grid.count = 0;
+            piece.reference = snapshot.reference;
+            piece.horizonDays = snapshot.horizonDays;
+            (horizon ? piece.horizonRows : piece.rows).assign(rows.begin() + begin, rows.begin() + end);
+            evaluations += piece.Evaluations();
+            pieces.push_back(std::move(piece));
+            begin = end;
+        }
+    }
 
     const _portfolio_snapshot_t snapshot;
+    std::vector<_portfolio_snapshot_t> pieces;
+    std::vector<_priced_snapshot_t> priced;
+    int evaluations = 0;
     _pricing_progress_t progress;
-    _priced_snapshot_t priced;
-    std::atomic<bool> stopped{false};
-    std::thread thread;
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    // Under the lock: the pieces priced and not yet taken, and the threads
+    // still working on this pricing.
+    std::vector<int> ready;
+    int running = 0;
 };
 
-CPortfolioRecompute::CPortfolioRecompute(CPortfolioModel &model, QObject *parent)
-    : QObject(parent), model(model), poll(new QTimer(this))
+class CPortfolioRecompute::Task : public QRunnable {
+public:
+    Task(Job *job, CPortfolioRecompute *receiver) : job(job), receiver(receiver) {}
+
+    void run() override
+    {
+        TakeOver(this);
+        const int count = static_cast<int>(job->pieces.size());
+        for (int p = job->next++; p < count; p = job->next++) {
+            if (job->progress.cancelled.load(std::memory_order_relaxed))
+                break;
+            _priced_snapshot_t priced = PriceSnapshot(job->pieces[static_cast<std::size_t>(p)], 1, &job->progress);
+            // A cancelled piece may be incomplete; nobody takes it.
+            if (job->progress.cancelled.load(std::memory_order_relaxed))
+                break;
+            job->priced[static_cast<std::size_t>(p)] = std::move(priced);
+            {
+                const std::lock_guard<std::mutex> lock(job->mutex);
+                job->ready.push_back(p);
+            }
+            emit receiver->PiecesPriced(QPrivateSignal());
+        }
+        {
+            const std::lock_guard<std::mutex> lock(job->mutex);
+            --job->running;
+        }
+        // The job may be gone from here on; the receiver stays until the pool
+        // is done with every task.
+        emit receiver->PiecesPriced(QPrivateSignal());
+        HandOver(receiver);
+    }
+
+private:
+    Job *const job;
+    CPortfolioRecompute *const receiver;
+};
+
+CPortfolioRecompute::CPortfolioRecompute(CPortfolioModel &model, QObject *parent) : QObject(parent), model(model)
 {
-    poll->setInterval(kPollMs);
-    connect(poll, &QTimer::timeout, this, [this] { Poll(); });
+    SetThreads(0);
+    connect(this, &CPortfolioRecompute::PiecesPriced, this, &CPortfolioRecompute::TakePriced, Qt::QueuedConnection);
 }
 
 CPortfolioRecompute::~CPortfolioRecompute()
@@ -66,29 +162,31 @@ CPortfolioRecompute::~CPortfolioRecompute()
 
 void CPortfolioRecompute::Stop()
 {
-    poll->stop();
-    if (current) {
-        current->progress.cancelled.store(true, std::memory_order_relaxed);
-        retired.push_back(std::move(current));
-    }
+    Retire();
+    pool.waitForDone();
+    TakeOver(this);
     for (const std::unique_ptr<Job> &job : retired) {
-        if (job->thread.joinable())
-            job->thread.join();
+        // Whatever the threads wrote is seen before the job goes.
+        const std::lock_guard<std::mutex> lock(job->mutex);
     }
     retired.clear();
 }
 
+void CPortfolioRecompute::Retire()
+{
+    if (!current)
+        return;
+    current->progress.cancelled.store(true, std::memory_order_relaxed);
+    retired.push_back(std::move(current));
+}
+
 void CPortfolioRecompute::Request()
 {
-    JoinRetired();
     const bool wasBusy = Busy();
     _portfolio_snapshot_t snapshot = model.Snapshot();
     if (current && SameWork(current->snapshot, snapshot))
         return;
-    if (current) {
-        current->progress.cancelled.store(true, std::memory_order_relaxed);
-        retired.push_back(std::move(current));
-    }
+    Retire();
     if (snapshot.Empty()) {
         Settle();
         return;
@@ -97,8 +195,7 @@ void CPortfolioRecompute::Request()
         busySince.start();
         lastProgress = 0;
     }
-    current = std::make_unique<Job>(std::move(snapshot));
-    Start();
+    Start(std::move(snapshot), retired.empty() ? nullptr : retired.back().get());
 }
 
 bool CPortfolioRecompute::Busy() const
@@ -113,7 +210,7 @@ int CPortfolioRecompute::Done() const
 
 int CPortfolioRecompute::Total() const
 {
-    return current ? current->snapshot.Evaluations() : 0;
+    return current ? current->evaluations : 0;
 }
 
 qint64 CPortfolioRecompute::Elapsed() const
@@ -123,70 +220,107 @@ qint64 CPortfolioRecompute::Elapsed() const
 
 void CPortfolioRecompute::SetThreads(int count)
 {
-    threads = count;
+    pool.setMaxThreadCount(count > 0 ? count : std::max(1, QThread::idealThreadCount()));
 }
 
-void CPortfolioRecompute::Start()
+void CPortfolioRecompute::Start(_portfolio_snapshot_t snapshot, const Job *before)
 {
-    Job *job = current.get();
-    const int count = threads;
-    const auto price = [job, count] {
-        job->priced = PriceSnapshot(job->snapshot, count, &job->progress);
-        job->stopped.store(true, std::memory_order_release);
-    };
-    try {
-        job->thread = std::thread(price);
-    } catch (const std::system_error &) {
-        // No thread to be had: priced here, late but right.
-        price();
+    current = std::make_unique<Job>(std::move(snapshot));
+    Job &job = *current;
+    // The rows the superseded pricing did not have, those just changed, go
+    // before those it had; the order of the rows is otherwise kept.
+    SnapshotRows rows = job.snapshot.rows;
+    if (before != nullptr) {
+        std::unordered_map<RowId, const _row_inputs_t *> earlier;
+        for (const auto &row : before->snapshot.rows)
+            earlier.emplace(row.first, &row.second);
+        std::stable_partition(rows.begin(), rows.end(), [&earlier](const SnapshotRows::value_type &row) {
+            const auto found = earlier.find(row.first);
+            return found == earlier.end() || !found->second->SameAs(row.second);
+        });
     }
-    poll->start();
-}
-
-void CPortfolioRecompute::Poll()
-{
-    JoinRetired();
-    if (current && current->stopped.load(std::memory_order_acquire)) {
-        if (current->thread.joinable())
-            current->thread.join();
-        const std::unique_ptr<Job> done = std::move(current);
-        model.ApplyResults(std::move(done->priced));
-        // Whatever changed without a request since the snapshot is priced
-        // next, still as part of this update; usually nothing is left and
-        // the series is summed.
-        _portfolio_snapshot_t snapshot = model.Snapshot();
-        if (snapshot.Empty()) {
-            Settle();
-            return;
+    job.AddPieces(rows, false, false);
+    // A book that takes more than a round of pieces on every thread is
+    // priced at the reference first.
+    if (job.pieces.size() > static_cast<std::size_t>(kReferenceFirstRounds * pool.maxThreadCount())) {
+        SnapshotRows atReference;
+        for (const auto &row : rows) {
+            const int index = model.RowOf(row.first);
+            if (index >= 0 && !model.ReferenceFits(index))
+                atReference.push_back(row);
         }
-        current = std::make_unique<Job>(std::move(snapshot));
-        Start();
+        std::vector<_portfolio_snapshot_t> grid = std::move(job.pieces);
+        job.pieces.clear();
+        job.AddPieces(atReference, true, false);
+        std::move(grid.begin(), grid.end(), std::back_inserter(job.pieces));
     }
-    if (current && busySince.elapsed() >= lastProgress + kProgressEveryMs) {
-        lastProgress = busySince.elapsed();
-        emit Progressed();
-    } else if (!current && retired.empty()) {
-        poll->stop();
+    job.AddPieces(job.snapshot.horizonRows, false, true);
+    job.priced.resize(job.pieces.size());
+
+    const int threads = std::max(1, std::min(pool.maxThreadCount(), static_cast<int>(job.pieces.size())));
+    job.running = threads;
+    for (int t = 0; t < threads; ++t) {
+        auto *task = new Task(&job, this);
+        HandOver(task);
+        pool.start(task);
     }
 }
 
-void CPortfolioRecompute::JoinRetired()
+void CPortfolioRecompute::TakePriced()
 {
     for (auto job = retired.begin(); job != retired.end();) {
-        if ((*job)->stopped.load(std::memory_order_acquire)) {
-            if ((*job)->thread.joinable())
-                (*job)->thread.join();
-            job = retired.erase(job);
-        } else {
-            ++job;
+        bool done = false;
+        {
+            const std::lock_guard<std::mutex> lock((*job)->mutex);
+            done = (*job)->running == 0;
         }
+        job = done ? retired.erase(job) : job + 1;
     }
+    if (!current)
+        return;
+    Job *const job = current.get();
+    std::vector<int> ready;
+    bool finished = false;
+    bool more = false;
+    {
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        const std::size_t taken = std::min(job->ready.size(), kPiecesPerTurn);
+        ready.assign(job->ready.begin(), job->ready.begin() + static_cast<std::ptrdiff_t>(taken));
+        job->ready.erase(job->ready.begin(), job->ready.begin() + static_cast<std::ptrdiff_t>(taken));
+        more = !job->ready.empty();
+        finished = job->running == 0 && !more;
+    }
+    // A backlog (this thread was held up while the pool went on) is taken a
+    // few pieces at a time, with a turn of the event loop between.
+    if (more)
+        emit PiecesPriced(QPrivateSignal());
+    // A view that hears of the results may ask for another pricing, which
+    // retires this one; what it priced is still good to take.
+    for (int piece : ready)
+        model.ApplyResults(std::move(job->priced[static_cast<std::size_t>(piece)]));
+    if (current.get() != job)
+        return;
+    if (!finished) {
+        if (!ready.empty() && busySince.elapsed() >= lastProgress + kProgressEveryMs) {
+            lastProgress = busySince.elapsed();
+            emit Progressed();
+        }
+        return;
+    }
+    // Whatever changed without a request since the snapshot is priced next,
+    // still as part of this update; usually nothing is left and the series
+    // is summed.
+    const std::unique_ptr<Job> done = std::move(current);
+    _portfolio_snapshot_t snapshot = model.Snapshot();
+    if (snapshot.Empty()) {
+        Settle();
+        return;
+    }
+    Start(std::move(snapshot), done.get());
 }
 
 void CPortfolioRecompute::Settle()
 {
     model.UpdateSeries();
-    if (retired.empty())
-        poll->stop();
     emit Finished();
 }

@@ -3,16 +3,25 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QThreadPool>
 #include <memory>
 #include <vector>
 
+#include "rowpricing.h"
+
 class CPortfolioModel;
-class QTimer;
 
 // Brings the portfolio model's series up to date without holding up the
 // thread it lives on, the GUI thread: what is stale is copied out of the
-// model (a snapshot) and priced on threads of its own, and the results come
-// back into the model, and the series is summed, on this thread again.
+// model (a snapshot), cut into pieces of a few rows, and the pieces are
+// priced on the threads of a pool of its own. Each piece's results come
+// back to this thread as soon as it is priced and go into the model at
+// once, so a large book shows its first prices while the rest are priced;
+// the series is summed once every row is in.
+//
+// The rows are priced at the reference price first, each on its own, so
+// that the book and its totals are complete long before the grid is; then
+// on the grid. After a change, the rows that changed go first.
 //
 // A newer request supersedes a pricing in flight that no longer prices what
 // the model needs: that pricing is cancelled, stops after the evaluations
@@ -20,10 +29,9 @@ class QTimer;
 // prices exactly what is needed goes on (a quantity changed meanwhile, say),
 // since the sum that follows it weights the rows as they are then.
 //
-// The pricing threads touch nothing but their snapshot and their results,
-// and hand them over through an atomic flag and a join, which this thread
-// looks for every few milliseconds while a pricing runs; no event or signal
-// crosses threads.
+// The pool's threads touch nothing but their pieces and their results; a
+// piece's results are handed over under a lock, and a signal without
+// arguments, queued to this thread, tells it to take them.
 class CPortfolioRecompute : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +55,7 @@ public:
     // come.
     void Stop();
 
-    // Threads of each pricing; 0 (the default) means one per hardware thread.
+    // Threads of the pool; 0 (the default) means one per hardware thread.
     void SetThreads(int threads);
 
 signals:
@@ -55,23 +63,28 @@ signals:
     void Progressed();
     // The model's series is current: every row priced, the sum made.
     void Finished();
+    // From a pool's thread: a piece is priced, or a thread is done with a
+    // pricing. Heard on this object's own thread, through the event loop.
+    void PiecesPriced(QPrivateSignal);
 
 private:
+    // Takes the pieces priced since the last call into the model, and lets
+    // go of cancelled pricings whose threads are done.
+    void TakePriced();
     struct Job;
+    class Task;
 
-    void Start();
-    void Poll();
-    // Waits for the threads of cancelled pricings that have stopped.
-    void JoinRetired();
+    // Prices `snapshot` in pieces; rows that `before` did not price go first.
+    void Start(_portfolio_snapshot_t snapshot, const Job *before);
+    void Retire();
     void Settle();
 
     CPortfolioModel &model;
+    QThreadPool pool;
     std::unique_ptr<Job> current;
     std::vector<std::unique_ptr<Job> > retired;
-    QTimer *poll;
     QElapsedTimer busySince;
     qint64 lastProgress = 0;
-    int threads = 0;
 };
 
 #endif

@@ -18,6 +18,7 @@
 
 #include "plotcurves.h"
 #include "portfolioelementwidget.h"
+#include "portfoliorowsview.h"
 #include "portfoliorecompute.h"
 
 namespace {
@@ -50,11 +51,13 @@ QLabel *WindowDriver::Label(const char *name) const { return Named<QLabel>(name)
 
 QComboBox *WindowDriver::ComboBox(const char *name) const { return Named<QComboBox>(name); }
 
-int WindowDriver::RowCount() const { return Named<QLayout>("portfolioRowsLayout")->count(); }
+// The rows' view makes widgets only for the rows on screen: a row is
+// scrolled into view before its widget is read.
+int WindowDriver::RowCount() const { return Named<PortfolioRowsView>("portfolioRowsScrollArea")->RowCount(); }
 
 PortfolioElementWidget *WindowDriver::Row(int row) const
 {
-    return qobject_cast<PortfolioElementWidget *>(Named<QLayout>("portfolioRowsLayout")->itemAt(row)->widget());
+    return Named<PortfolioRowsView>("portfolioRowsScrollArea")->RowWidget(row);
 }
 
 QWidget *WindowDriver::RowControl(int row, RowColumn column) const

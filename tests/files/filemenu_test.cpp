@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cstring>
 #include <qwt_plot.h>
@@ -120,10 +122,12 @@ int RunQuitChild(int argc, char **argv)
 {
     QApplication application(argc, argv);
     MenuWindow menuWindow;
+    menuWindow.window.show();
     menuWindow.driver.Click("addToPortfolioButton");
     AnswerMessage(QMessageBox::Discard);
-    menuWindow.driver.Click("quitButton");
-    return 3;  // reached only if "Quit" did not end the process
+    QTimer::singleShot(0, &menuWindow.window, [&menuWindow] { menuWindow.driver.Click("quitButton"); });
+    const int status = application.exec();
+    return menuWindow.window.isVisible() ? 3 : status;  // 3 only if "Quit" did not close the window
 }
 
 }  // namespace
@@ -137,6 +141,7 @@ private slots:
     void badFileIsNamedAndLeavesThePortfolio_data();
     void badFileIsNamedAndLeavesThePortfolio();
     void badFileAtStartGivesAnEmptyPortfolio();
+    void fileAtStartIsReadOffTheGuiThread();
     void failedSaveKeepsTheOldFileAndTheChanges();
     void saveAndSaveAsHaveTheirKeys();
     void unsavedChangesAreAskedAbout_data();
@@ -289,6 +294,39 @@ void FileMenuTest::badFileAtStartGivesAnEmptyPortfolio()
     QVERIFY2(message.contains("there is no such file"), qPrintable(message));
     QCOMPARE(w.driver.RowCount(), 0);
     QCOMPARE(w.window.windowTitle(), QString("Velmora 2.2[*]"));
+}
+
+// The command line's file is read in the background: the portfolio is as
+// it was until the file is in, then as it was saved; a bad file is
+// named once its problem is known, and the portfolio stays as it was.
+void FileMenuTest::fileAtStartIsReadOffTheGuiThread()
+{
+    const QString path = folder.filePath("start.velmora");
+    QStringList opened;
+    {
+        MenuWindow w;
+        w.AddTwoRows();
+        ChooseFile(path);
+        w.Trigger("saveAsAction");
+        opened = RowsOf(w.window);
+    }
+    MenuWindow w;
+    QSignalSpy replaced(&w.window.Document(), &CPortfolioDocument::Replaced);
+    w.menuBar->OpenFileInBackground(path);
+    QCOMPARE(w.driver.RowCount(), 0);
+    QVERIFY(replaced.wait());
+    QCOMPARE(RowsOf(w.window), opened);
+    QCOMPARE(w.menuBar->FilePath(), path);
+    QVERIFY(!w.window.isWindowModified());
+
+    QString message;
+    AnswerMessage(QMessageBox::Ok, &message);
+    QSignalSpy failed(&w.window.Document(), &CPortfolioDocument::OpenFailed);
+    w.menuBar->OpenFileInBackground(folder.filePath("nowhere/p.velmora"));
+    QVERIFY(failed.wait());
+    QVERIFY2(message.contains("there is no such file"), qPrintable(message));
+    QCOMPARE(RowsOf(w.window), opened);
+    QCOMPARE(w.menuBar->FilePath(), path);
 }
 
 // The name leaves no room for the temporary file beside it, which stops root

@@ -234,6 +234,82 @@ TEST(PortfolioRecompute, StopsInFlight)
     EXPECT_FALSE(model.Snapshot().Empty());
 }
 
+// A book of some hundreds of rows, every other one American.
+void FillLargeBook(CPortfolioModel &model, int rows)
+{
+    for (int r = 0; r < rows; ++r) {
+        const double strike = 200.0 + (r % 21) * 5.0;
+        const double days = 30.0 + (r % 5) * 30.0;
+        model.AppendRow(Option(r % 3 == 0 ? kPut : kCall, r % 2, strike, days, 0.2 + (r % 4) * 0.05, 40),
+                        r % 7 - 3);
+    }
+}
+
+// A large book is priced in pieces whose results reach the model as they
+// come, the book at the reference price first: its totals are complete
+// while the grid is still being priced, and the series is summed once, for
+// the whole book, equal to pricing it afresh.
+TEST(PortfolioRecompute, ALargeBookFillsInWithItsTotalsFirst)
+{
+    CPortfolioModel model;
+    model.SetPriceRange(250.0, 1.2);
+    FillLargeBook(model, 400);
+    CPortfolioRecompute recompute(model);
+    recompute.SetThreads(2);
+    int resultSignals = 0;
+    bool totalsBeforeSeries = false;
+    QObject::connect(&model, &CPortfolioModel::dataChanged, [&](const QModelIndex &topLeft) {
+        if (!CPortfolioModel::IsResultColumn(topLeft.column()))
+            return;
+        ++resultSignals;
+        if (model.TotalAtReference().priced && model.TotalAtReference().current && !model.UpToDate())
+            totalsBeforeSeries = true;
+    });
+    int finished = 0;
+    QObject::connect(&recompute, &CPortfolioRecompute::Finished, [&finished] { ++finished; });
+
+    recompute.Request();
+    ASSERT_TRUE(recompute.Busy());
+    EXPECT_GT(recompute.Total(), 400 * 101);
+    int turns = 0;
+    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    EXPECT_EQ(finished, 1);
+    EXPECT_GT(resultSignals, 2) << "the results came in one piece";
+    EXPECT_TRUE(totalsBeforeSeries);
+    EXPECT_TRUE(model.UpToDate());
+    ExpectSame(ShownBy(model), PricedAfresh(model));
+}
+
+// An edit while a large book is priced cancels that pricing; the next one
+// prices the edited row before the rows that were already waiting, so that
+// its line shows its new price long before the book is done.
+TEST(PortfolioRecompute, AnEditedRowGoesBeforeTheRowsStillWaiting)
+{
+    CPortfolioModel model;
+    model.SetPriceRange(250.0, 1.2);
+    FillLargeBook(model, 400);
+    CPortfolioRecompute recompute(model);
+    recompute.SetThreads(2);
+    recompute.Request();
+    ASSERT_TRUE(recompute.Busy());
+    const int edited = model.rowCount() - 1;
+    ASSERT_TRUE(model.SetField(model.IdAt(edited), OptionField::Strike, 333.0));
+    recompute.Request();
+
+    int unpricedWhenEditedShown = -1;
+    QObject::connect(&model, &CPortfolioModel::dataChanged, [&] {
+        if (unpricedWhenEditedShown >= 0 || !model.ReferenceFits(edited))
+            return;
+        unpricedWhenEditedShown = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            unpricedWhenEditedShown += model.ResultsFit(row) ? 0 : 1;
+    });
+    int turns = 0;
+    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    EXPECT_GT(unpricedWhenEditedShown, model.rowCount() / 2);
+    ExpectSame(ShownBy(model), PricedAfresh(model));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)

@@ -263,22 +263,41 @@ void ScreenLayoutTest::windowFitsTheScreenWithEveryControlReachable()
     QVERIFY(window.width() <= available.width());
     QVERIFY(window.height() <= available.height());
 
+    const auto isControl = [](QWidget *widget) {
+        return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+               || qobject_cast<QComboBox *>(widget);
+    };
+    const auto reachable = [&window](QWidget *control) {
+        if (!control->isVisibleTo(&window) || control->parentWidget()->inherits("QAbstractSpinBox"))
+            return true;
+        return ScrollIntoView(control);
+    };
+    const auto where = [&window](QWidget *control) {
+        return QString("%1 %2 at %3,%4")
+            .arg(control->objectName(), control->metaObject()->className())
+            .arg(RectIn(control, &window).x())
+            .arg(RectIn(control, &window).y());
+    };
+    // The rows' view makes widgets for the rows on screen only: each row is
+    // brought into view in turn, and its controls from there.
     QList<QWidget *> controls;
     for (QWidget *widget : window.findChildren<QWidget *>()) {
-        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSpinBox *>(widget) ||
-            qobject_cast<QComboBox *>(widget))
+        if (isControl(widget) && !qobject_cast<PortfolioElementWidget *>(widget->parentWidget()))
             controls << widget;
     }
     controls << PlotIn(window)->axisWidget(QwtPlot::xBottom) << PlotIn(window)->axisWidget(QwtPlot::yLeft);
-    QVERIFY(controls.size() > 25 * 7);
-    for (QWidget *control : controls) {
-        if (!control->isVisibleTo(&window) || control->parentWidget()->inherits("QAbstractSpinBox"))
-            continue;
-        QVERIFY2(ScrollIntoView(control), qPrintable(QString("%1 %2 at %3,%4")
-                                                          .arg(control->objectName(), control->metaObject()->className())
-                                                          .arg(RectIn(control, &window).x())
-                                                          .arg(RectIn(control, &window).y())));
+    int rowControls = 0;
+    for (int i = 0; i < driver.RowCount(); ++i) {
+        for (QWidget *control : driver.Row(i)->findChildren<QWidget *>()) {
+            if (!isControl(control))
+                continue;
+            ++rowControls;
+            QVERIFY2(reachable(control), qPrintable(QString("row %1: ").arg(i) + where(control)));
+        }
     }
+    QVERIFY(controls.size() + rowControls > 25 * 7);
+    for (QWidget *control : controls)
+        QVERIFY2(reachable(control), qPrintable(where(control)));
 }
 
 void ScreenLayoutTest::calculatorRowsAndPlotShowAtOnce_data()

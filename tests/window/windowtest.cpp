@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -66,15 +67,18 @@ bool IsArial12(const QFont &font)
     return font.family() == "Arial" && font.pointSize() == 12 && font.weight() == QFont::Normal && !font.italic();
 }
 
-// Clicks Quit in a fresh window; the test below expects the click to end
-// this child process with status 0 before the return is reached.
+// Clicks Quit in a fresh window once the event loop runs; the test below
+// expects the click to close the window and so end the loop, and this child
+// process, with status 0. A Quit that left the loop running would keep the
+// child until the test gives up on it.
 int RunQuitChild(int argc, char **argv)
 {
     QApplication application(argc, argv);
     VelmoraAdmin window;
     window.show();
-    WindowDriver(window).Click("quitButton");
-    return kQuitDidNotExit;
+    QTimer::singleShot(0, &window, [&window] { WindowDriver(window).Click("quitButton"); });
+    const int status = application.exec();
+    return window.isVisible() ? kQuitDidNotExit : status;
 }
 
 }  // namespace

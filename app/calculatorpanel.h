@@ -1,0 +1,141 @@
+#ifndef VELMORA_APP_CALCULATORPANEL_H
+#define VELMORA_APP_CALCULATORPANEL_H
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+
+#include "records.h"
+#include "shownresult.h"
+
+struct _window_evaluation_t;
+
+class CAutoEvaluation;
+class QDoubleSpinBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
+
+// The calculator's part of the window: the three pairs of toggles, the
+// inputs, the result column, and the buttons beneath them; which mode each
+// pair has chosen; the evaluation of the option in the inputs and the
+// results it shows. The window places the parts in its column and hands its
+// slots' work here; what the calculator asks of the window (the Evaluate
+// button's colour) goes through the callback it is given.
+class CCalculatorPanel : public QObject {
+    Q_OBJECT
+public:
+    // Each mode is the value the option's record carries for it.
+    enum class CalcType { Price = 0, ImpliedVolatility = 1 };
+    enum class CallPut { Call = 0, Put = 1 };
+    enum class Exercise { European = 0, American = 1 };
+
+    // `calculating` is told when an evaluation starts and when its answer is
+    // shown (or dropped).
+    CCalculatorPanel(std::function<void(bool)> calculating, QObject *parent);
+
+    // The toggles and the grid of inputs, results and buttons, added to
+    // `column` in this order; the inputs at their start values.
+    void CreateToggles(QVBoxLayout *column);
+    void CreateInputs(QVBoxLayout *column);
+    void CreateResults();
+    void CreateButtons();
+    // The grid, where the portfolio's button joins the calculator's.
+    QGridLayout *Grid() const;
+    void SetStartValues();
+
+    QPushButton *PriceButton() const;
+    QPushButton *ImpVolButton() const;
+    QPushButton *CallButton() const;
+    QPushButton *PutButton() const;
+    QPushButton *EuroButton() const;
+    QPushButton *AmerButton() const;
+    QPushButton *EvaluateButton() const;
+    QPushButton *QuitButton() const;
+    // The underlying price, which the portfolio's reference follows.
+    QDoubleSpinBox *UnderlyingInput() const;
+
+    void SetCalcType(CalcType type);
+    void SetCallPut(CallPut type);
+    void SetExercise(Exercise exercise);
+    // The toggles' colours, and the inputs and the caption the mode shows.
+    void UpdateCalcTypeButtons();
+    void UpdateCallPutButtons();
+    void UpdateEuroAmerButtons();
+    void UpdateInputControls();
+    void ShowCalculating(bool calculatingFlag);
+
+    // The inputs as an option's record, in years and fractions.
+    _argument_t ReadArguments() const;
+    // The same for a portfolio row, which holds an explicit step count.
+    _argument_t RowArguments() const;
+    // Values the option in the inputs, at once or, with Auto steps, off the
+    // GUI thread.
+    void Evaluate();
+    // Waits for an Auto evaluation still running, at most its time bound.
+    void Finish();
+
+private:
+    // Shows the answer to `asked` in the result column, and writes the price
+    // or the volatility found into the other mode's input.
+    void DisplayEvaluation(const CShownResult::Question &asked, const _window_evaluation_t &evaluation);
+    // The step count a portfolio row gets while the steps input reads "Auto".
+    std::int32_t AutoStepsForRow(const _argument_t &args) const;
+
+    std::function<void(bool)> calculating;
+    CalcType calcType = CalcType::Price;
+    CallPut callPut = CallPut::Call;
+    Exercise euroAmer = Exercise::European;
+    // Copied into the record's field of the same name; nothing changes it.
+    int skipRhoVega = 0;
+
+    QGridLayout *toggleLayout = nullptr;
+    QPushButton *priceButton = nullptr;
+    QPushButton *impVolButton = nullptr;
+    QPushButton *callButton = nullptr;
+    QPushButton *putButton = nullptr;
+    QPushButton *euroButton = nullptr;
+    QPushButton *amerButton = nullptr;
+    QGridLayout *calculatorLayout = nullptr;
+    QLabel *underlyingLabel = nullptr;
+    QLabel *strikeLabel = nullptr;
+    QLabel *timeLabel = nullptr;
+    QLabel *volLabel = nullptr;
+    QLabel *rateLabel = nullptr;
+    QLabel *divRateLabel = nullptr;
+    QLabel *stepsLabel = nullptr;
+    QLabel *targetPriceLabel = nullptr;
+    QDoubleSpinBox *underlyingSpinBox = nullptr;
+    QDoubleSpinBox *strikeSpinBox = nullptr;
+    QDoubleSpinBox *timeSpinBox = nullptr;
+    QDoubleSpinBox *rateSpinBox = nullptr;
+    QDoubleSpinBox *divRateSpinBox = nullptr;
+    QDoubleSpinBox *volSpinBox = nullptr;
+    QSpinBox *stepsSpinBox = nullptr;
+    QDoubleSpinBox *targetPriceSpinBox = nullptr;
+    QLabel *priceCaptionLabel = nullptr;
+    QLabel *deltaCaptionLabel = nullptr;
+    QLabel *gammaCaptionLabel = nullptr;
+    QLabel *rhoCaptionLabel = nullptr;
+    QLabel *thetaCaptionLabel = nullptr;
+    QLabel *vegaCaptionLabel = nullptr;
+    QLabel *priceValueLabel = nullptr;
+    QLabel *deltaValueLabel = nullptr;
+    QLabel *gammaValueLabel = nullptr;
+    QLabel *rhoValueLabel = nullptr;
+    QLabel *thetaValueLabel = nullptr;
+    QLabel *vegaValueLabel = nullptr;
+    QPushButton *evaluateButton = nullptr;
+    QPushButton *quitButton = nullptr;
+    // Which mode and inputs the result labels answer.
+    CShownResult *shownResult = nullptr;
+    // Evaluations with Auto steps, off the GUI thread.
+    CAutoEvaluation *autoEvaluation = nullptr;
+    // The steps Auto settled on for the result shown, 0 where it came from
+    // an explicit count.
+    std::int32_t shownAutoSteps = 0;
+};
+
+#endif
