@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -140,6 +141,7 @@ private slots:
     void badFileIsNamedAndLeavesThePortfolio_data();
     void badFileIsNamedAndLeavesThePortfolio();
     void badFileAtStartGivesAnEmptyPortfolio();
+    void fileAtStartIsReadOffTheGuiThread();
     void failedSaveKeepsTheOldFileAndTheChanges();
     void saveAndSaveAsHaveTheirKeys();
     void unsavedChangesAreAskedAbout_data();
@@ -292,6 +294,39 @@ void FileMenuTest::badFileAtStartGivesAnEmptyPortfolio()
     QVERIFY2(message.contains("there is no such file"), qPrintable(message));
     QCOMPARE(w.driver.RowCount(), 0);
     QCOMPARE(w.window.windowTitle(), QString("Velmora 2.2[*]"));
+}
+
+// The command line's file is read in the background: the portfolio is as
+// it was until the file is in, then as it was saved; a bad file is
+// named once its problem is known, and the portfolio stays as it was.
+void FileMenuTest::fileAtStartIsReadOffTheGuiThread()
+{
+    const QString path = folder.filePath("start.velmora");
+    QStringList opened;
+    {
+        MenuWindow w;
+        w.AddTwoRows();
+        ChooseFile(path);
+        w.Trigger("saveAsAction");
+        opened = RowsOf(w.window);
+    }
+    MenuWindow w;
+    QSignalSpy replaced(&w.window.Document(), &CPortfolioDocument::Replaced);
+    w.menuBar->OpenFileInBackground(path);
+    QCOMPARE(w.driver.RowCount(), 0);
+    QVERIFY(replaced.wait());
+    QCOMPARE(RowsOf(w.window), opened);
+    QCOMPARE(w.menuBar->FilePath(), path);
+    QVERIFY(!w.window.isWindowModified());
+
+    QString message;
+    AnswerMessage(QMessageBox::Ok, &message);
+    QSignalSpy failed(&w.window.Document(), &CPortfolioDocument::OpenFailed);
+    w.menuBar->OpenFileInBackground(folder.filePath("nowhere/p.velmora"));
+    QVERIFY(failed.wait());
+    QVERIFY2(message.contains("there is no such file"), qPrintable(message));
+    QCOMPARE(RowsOf(w.window), opened);
+    QCOMPARE(w.menuBar->FilePath(), path);
 }
 
 // The name leaves no room for the temporary file beside it, which stops root
