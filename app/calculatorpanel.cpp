@@ -199,6 +199,8 @@ void CCalculatorPanel::DisplayEvaluation(const CShownResult::Question &asked, co
                              (evaluation.calcType == static_cast<int>(CalcType::Price) || evaluation.volatility.outcome == kVolatilityFound);
     shownAutoSteps = evaluation.automatic && figureShown ? evaluation.steps : 0;
     priceShown = evaluation.errorCode == kErrorNone && evaluation.calcType == static_cast<int>(CalcType::Price);
+    volatilityNotFound = evaluation.calcType == static_cast<int>(CalcType::ImpliedVolatility)
+                         && !(evaluation.errorCode == kErrorNone && evaluation.volatility.outcome == kVolatilityFound);
     shownPrice = evaluation.greeks.price;
     shownResult->Adopt(asked, texts.headlineNote, texts.greeksNote);
 }
@@ -344,6 +346,11 @@ void CCalculatorPanel::Evaluate()
     }
     DisplayEvaluation(asked, EvaluateQuestion(asked.calcType, asked.args, kAutoTimeLimitSeconds));
     calculating(false);
+}
+
+bool CCalculatorPanel::VolatilityNotFound() const
+{
+    return volatilityNotFound;
 }
 
 _text_table_t CCalculatorPanel::ResultsText() const

@@ -79,6 +79,9 @@ public:
     // The result column as it shows, a line per result: its caption and its
     // figure (with its estimate where it shows one), for the clipboard.
     _text_table_t ResultsText() const;
+    // Whether the last answer shown was an implied-volatility search that
+    // found none (V then kept its value).
+    bool VolatilityNotFound() const;
     // Values the option in the inputs, at once or, with Auto steps, off the
     // GUI thread.
     void Evaluate();
@@ -146,6 +149,7 @@ private:
     std::int32_t shownAutoSteps = 0;
     // The option's price in the result shown, where it has one.
     bool priceShown = false;
+    bool volatilityNotFound = false;
     double shownPrice = 0.0;
 };
 

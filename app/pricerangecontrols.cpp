@@ -67,6 +67,8 @@ void CPriceRangeControls::CreateControls()
     horizonSpinBox = Named(new QDoubleSpinBox, "horizonSpinBox");
     SetupDoubleSpinBox(horizonSpinBox, 0.0, time.maximum, time.calculatorStep, time.decimals);
     horizonSpinBox->setSuffix(QStringLiteral(" days"));
+    // "45" is read once typed, never as 4 days on the way.
+    horizonSpinBox->setKeyboardTracking(false);
     horizonSpinBox->setEnabled(false);
 
     auto *referenceLabel = Named(new QLabel(QStringLiteral("Reference: ")), "referenceLabel");
@@ -109,7 +111,11 @@ void CPriceRangeControls::ConnectControls()
         horizonSpinBox->setEnabled(priceShown && horizonCheckBox->isChecked());
         StoreHorizon();
     });
-    connect(horizonSpinBox, valueChanged, this, [this] { StoreHorizon(); });
+    connect(horizonSpinBox, valueChanged, this, [this] {
+        if (!bounding)
+            wantedHorizon = horizonSpinBox->value();
+        StoreHorizon();
+    });
     connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { BoundHorizon(); });
     connect(&model, &QAbstractItemModel::rowsRemoved, this, [this] { BoundHorizon(); });
     connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from) {
@@ -178,6 +184,11 @@ void CPriceRangeControls::BoundHorizon()
     double earliest = OptionFieldOf(OptionField::Time).maximum;
     for (int row = 0; row < model.rowCount(); ++row)
         earliest = std::min(earliest, model.Element(model.IdAt(row))->Shown(OptionField::Time));
-    // A shorter expiry pulls the horizon in with it, which is then stored.
+    // A shorter expiry pulls the horizon in with it, which is then stored;
+    // a longer one again lets it back out to the horizon asked for.
+    bounding = true;
     horizonSpinBox->setMaximum(earliest);
+    if (wantedHorizon >= 0.0 && horizonSpinBox->value() < std::min(wantedHorizon, earliest))
+        horizonSpinBox->setValue(std::min(wantedHorizon, earliest));
+    bounding = false;
 }

@@ -59,6 +59,10 @@ private:
     QDoubleSpinBox *spanSpinBox = nullptr;
     QCheckBox *horizonCheckBox = nullptr;
     QDoubleSpinBox *horizonSpinBox = nullptr;
+    // The horizon the user asked for; a row's expiry typed shorter for a
+    // moment bounds the box, and the horizon comes back once it is longer.
+    double wantedHorizon = -1.0;
+    bool bounding = false;
     bool priceShown = true;
 };
 

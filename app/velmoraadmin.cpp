@@ -12,6 +12,10 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
+#include <QToolTip>
+#include <QKeyEvent>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <cmath>
 
 #include "calculatorpanel.h"
@@ -30,7 +34,36 @@
 #include "scenariodialog.h"
 #include "screenfitter.h"
 #include "strategies.h"
+#include "typedvalueguard.h"
 #include "widgetnaming.h"
+
+namespace {
+
+// Return or Enter on a toggle that has the focus (after a click) presses
+// Evaluate, as it does in the calculator's inputs.
+class CReturnEvaluates : public QObject {
+public:
+    CReturnEvaluates(QAbstractButton *evaluate, QObject *parent) : QObject(parent), evaluate(evaluate) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (evaluate->isEnabled())
+                    evaluate->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton *evaluate;
+};
+
+}  // namespace
 
 VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
 {
@@ -93,7 +126,14 @@ void VelmoraAdmin::CreateLayouts()
 // the top of the right.
 void VelmoraAdmin::CreateParts()
 {
-    calculator = new CCalculatorPanel([this](bool calculating) { emit UpdateEvaluateControlSignal(calculating); }, this);
+    calculator = new CCalculatorPanel(
+        [this](bool calculating) {
+            emit UpdateEvaluateControlSignal(calculating);
+            // A search that found no volatility leaves V as it was, and says so.
+            if (!calculating && calculator->VolatilityNotFound())
+                ShowMessage(QStringLiteral("No implied volatility for P: V stays as it was."));
+        },
+        this);
     portfolioPanel = new CPortfolioPanel(this);
     plotPanel = new CPlotPanel(this);
     calculator->CreateToggles(mainLayout);
@@ -182,11 +222,32 @@ void VelmoraAdmin::CreateTradingTools()
     messageBar->hide();
     viewLayout->addWidget(messageBar, 0);
 
+    auto *returnEvaluates = new CReturnEvaluates(calculator->EvaluateButton(), this);
+    for (QPushButton *toggle : {calculator->PriceButton(), calculator->ImpVolButton(), calculator->CallButton(),
+                                calculator->PutButton(), calculator->EuroButton(), calculator->AmerButton()})
+        toggle->installEventFilter(returnEvaluates);
+
+    // A keystroke an input refuses is said beside it, never dropped in silence.
+    for (QAbstractSpinBox *input : findChildren<QAbstractSpinBox *>())
+        GuardTypedValues(input);
+
     auto *copy = new QShortcut(QKeySequence::Copy, this);
     copy->setObjectName(QStringLiteral("copyShortcut"));
     connect(copy, &QShortcut::activated, this, [this] { CopyResults(); });
     connect(&portfolioPanel->Document(), &CPortfolioDocument::Notice, this,
             [this](const QString &message) { ShowMessage(message); });
+}
+
+void VelmoraAdmin::GuardTypedValues(QAbstractSpinBox *input)
+{
+    CTypedValueGuard::Install(input, [this](QAbstractSpinBox *box, const QString &why) {
+        // The message stays until the next one: the keystrokes after a
+        // refused one are taken as they come.
+        if (why.isEmpty())
+            return;
+        QToolTip::showText(box->mapToGlobal(QPoint(box->width(), 0)), why, box);
+        ShowMessage(why);
+    });
 }
 
 void VelmoraAdmin::AddStrategy(int kind)
@@ -240,6 +301,8 @@ void VelmoraAdmin::ConnectPortfolioRow(PortfolioElementWidget *row)
 {
     connect(row, &PortfolioElementWidget::RePlotSignal, this, &VelmoraAdmin::ReplotCalculatedGreeks);
     connect(row, &PortfolioElementWidget::RemoveWidgetSignal, this, &VelmoraAdmin::RemoveFromPortfolio);
+    for (QAbstractSpinBox *field : row->findChildren<QAbstractSpinBox *>())
+        GuardTypedValues(field);
 }
 
 // The rows are already in place; the selectors follow the file quietly, so

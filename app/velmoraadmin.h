@@ -18,6 +18,7 @@
 class CCalculatorPanel;
 class CPlotPanel;
 class CScenarioDialog;
+class QAbstractSpinBox;
 class QLabel;
 class CPortfolioDocument;
 class CPortfolioPanel;
@@ -91,6 +92,9 @@ private:
     // Ctrl+C where no control copies for itself: the book where it has the
     // focus, else the calculator's results.
     void CopyResults();
+    // Says, beside the input and in the message bar, when a keystroke is
+    // refused.
+    void GuardTypedValues(QAbstractSpinBox *input);
 
     std::string titleText;
     // The calculator and the rows on the left, the plot and the book on the

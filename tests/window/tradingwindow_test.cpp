@@ -3,16 +3,19 @@
 // day and opened on another, values read to a row's decimals, and Ctrl+C.
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,6 +87,11 @@ private slots:
     void bookSavedOnOneDayOpenedOnAnother();
     void fileValuesReadToTheRowsDecimalsAndSaid();
     void ctrlCCopiesResultsAndBook();
+    void typedValuesOutOfRangeAreRefusedAndSaid_data();
+    void typedValuesOutOfRangeAreRefusedAndSaid();
+    void aKeystrokeInProgressNeverClampsTheHorizon();
+    void returnOnAToggleEvaluates();
+    void failedImpliedVolatilityKeepsVAndSaysSo();
 
 private:
     CPortfolioModel &Model() const { return window->Document().Model(); }
@@ -359,6 +367,110 @@ void TradingWindowTest::ctrlCCopiesResultsAndBook()
     QVERIFY(lines[1].startsWith("Total\t"));
     QVERIFY(lines[2].startsWith("1\t"));
     QCOMPARE(lines[2].split('\t').size(), 9);
+}
+
+void TradingWindowTest::typedValuesOutOfRangeAreRefusedAndSaid_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");     // what the field holds after the keystrokes
+    QTest::addColumn<QString>("refusal");   // how the message starts, empty where nothing was refused
+    //                                 input              typed     shown      message
+    QTest::newRow("steps 5000") << "stepsSpinBox" << "5000" << "500" << "\"5000\" refused: this field takes whole numbers from ";
+    QTest::newRow("strike 1e3") << "strikeSpinBox" << "1e3" << "13" << "\"1e\" refused: this field takes 0.00 to 1000000.00 with at most 2 decimals.";
+    QTest::newRow("rate 150") << "rateSpinBox" << "150" << "15" << "\"150\" refused: this field takes 0.00 to 100.00 with at most 2 decimals.";
+    QTest::newRow("strike 7.255") << "strikeSpinBox" << "7.255" << "7.25" << "\"7.255\" refused: this field takes 0.00 to 1000000.00 with at most 2 decimals.";
+    QTest::newRow("strike 7.25 taken") << "strikeSpinBox" << "7.25" << "7.25" << "";
+    QTest::newRow("rate 5.25 taken") << "rateSpinBox" << "5.25" << "5.25" << "";
+}
+
+// A keystroke the field refuses is said in the message bar (and beside the
+// field), never dropped in silence; what the field takes is taken as typed.
+void TradingWindowTest::typedValuesOutOfRangeAreRefusedAndSaid()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QAbstractSpinBox *box = driver->Named<QAbstractSpinBox>(qPrintable(input));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), shown);
+    auto *bar = driver->Named<QLabel>("messageBar");
+    const QString said = bar->isVisible() ? bar->text() : QString();
+    QVERIFY2(refusal.isEmpty() ? said.isEmpty() : said.startsWith(refusal), qPrintable(said));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text().toDouble(), shown.toDouble());
+}
+
+// Typing a horizon of 45 days never reads 4 on the way; a row's expiry
+// retyped shorter for a moment gives the horizon back once it is longer.
+void TradingWindowTest::aKeystrokeInProgressNeverClampsTheHorizon()
+{
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    driver->Click("addToPortfolioButton");  // 60 days
+    driver->Named<QCheckBox>("horizonCheckBox")->setChecked(true);
+    QDoubleSpinBox *horizon = driver->DoubleInput("horizonSpinBox");
+    std::vector<double> stored;
+    connect(&Model(), &CPortfolioModel::PriceRangeChanged, this, [&] { stored.push_back(Model().Horizon()); });
+    horizon->setFocus();
+    horizon->selectAll();
+    QTest::keyClicks(horizon, "45");
+    QTest::keyClick(horizon, Qt::Key_Return);
+    QCOMPARE(Model().Horizon(), 45.0);
+    QVERIFY(std::find(stored.begin(), stored.end(), 4.0) == stored.end());
+
+    horizon->setValue(30.0);
+    auto *time = static_cast<QDoubleSpinBox *>(driver->RowControl(0, WindowDriver::kTimeColumn));
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, "10");  // 1 day on the way
+    QTest::keyClick(time, Qt::Key_Return);
+    QCOMPARE(Model().Element(Model().IdAt(0))->Shown(OptionField::Time), 10.0);
+    QCOMPARE(horizon->value(), 10.0);
+    time->selectAll();
+    QTest::keyClicks(time, "90");
+    QTest::keyClick(time, Qt::Key_Return);
+    QCOMPARE(horizon->value(), 30.0);
+    QCOMPARE(Model().Horizon(), 30.0);
+}
+
+// After a click on a toggle the focus is on it, and Return evaluates there
+// as in any input.
+void TradingWindowTest::returnOnAToggleEvaluates()
+{
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *put = driver->Named<QPushButton>("putButton");
+    put->setFocus();
+    QTest::mouseClick(put, Qt::LeftButton);
+    QVERIFY(driver->Label("priceValueLabel")->text().isEmpty());
+    QTest::keyClick(put, Qt::Key_Return);
+    QVERIFY(!driver->Label("priceValueLabel")->text().isEmpty());
+    _argument_t put110 = MakeOption(kPut, kEuropean, 100.0, 110.0, 60 / 365.0, 0.025, 0.01, 0.30);
+    QCOMPARE(driver->Label("priceValueLabel")->text(), Fixed(QuantLibEuropean(put110).price, 4));
+}
+
+// No volatility gives a call's price above the underlying: V keeps its
+// value, the message bar says so, and AddToPortfolio adds the inputs as
+// shown.
+void TradingWindowTest::failedImpliedVolatilityKeepsVAndSaysSo()
+{
+    driver->Click("impVolButton");
+    driver->DoubleInput("targetPriceSpinBox")->setValue(150.0);
+    driver->DoubleInput("volSpinBox")->setValue(27.5);
+    driver->Click("evaluateButton");
+    QCOMPARE(driver->DoubleInput("volSpinBox")->value(), 27.5);
+    QVERIFY2(driver->Named<QLabel>("messageBar")->text().contains("No implied volatility"),
+             qPrintable(driver->Named<QLabel>("messageBar")->text()));
+    driver->Click("addToPortfolioButton");
+    QCOMPARE(Model().rowCount(), 1);
+    QCOMPARE(Model().Element(Model().IdAt(0))->Shown(OptionField::Vol), 27.5);
 }
 
 QTEST_MAIN(TradingWindowTest)
