@@ -21,6 +21,8 @@ namespace {
 
 // As the calculator shows its results.
 constexpr int kBookPrecision = 4;
+// Between a figure and its estimated error.
+const QString kPlusMinusText = QString::fromUtf8(" \u00b1 ");
 // Numbers that no longer answer for the row as it is, as the calculator's
 // stale results.
 const QColor kStaleColor(Qt::gray);
@@ -168,17 +170,26 @@ bool CBookTableModel::ExplainsFailure(int line) const
 QString CBookTableModel::ToolTip(const QModelIndex &index) const
 {
     QString tip = QString::fromLatin1(kColumnTips[index.column()]);
-    if (!data(index, Qt::DisplayRole).toString().contains(QStringLiteral("±")))
+    const QString full = data(index, kFullTextRole).toString();
+    if (!full.contains(kPlusMinusText))
         return tip;
-    return tip
+    return tip + QStringLiteral("\nEstimated error") + kPlusMinusText + full.section(kPlusMinusText, 1)
            + (index.row() == kTotalsLine
                   ? QStringLiteral("\n± bounds the total's error: the sum of the rows' estimates")
                   : QStringLiteral("\n± is the estimated error of the American tree at the row's steps, from how "
                                    "far the number moves at fewer steps"));
 }
 
+// A figure with an estimate shows it in its tooltip, so that every column
+// fits beside the rows; the number itself stands alone.
 QVariant CBookTableModel::data(const QModelIndex &index, int role) const
 {
+    if (role == Qt::DisplayRole) {
+        const QVariant full = data(index, kFullTextRole);
+        return full.isValid() ? QVariant(full.toString().section(kPlusMinusText, 0, 0)) : full;
+    }
+    if (role == kFullTextRole)
+        role = Qt::DisplayRole;
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const int column = CPortfolioModel::FirstResultColumn() + index.column();
@@ -402,7 +413,7 @@ _text_table_t BookTable::Text() const
         QStringList cells;
         cells << book->headerData(line, Qt::Vertical).toString();
         for (int column = 0; column < book->columnCount(); ++column)
-            cells << book->data(book->index(line, column)).toString();
+            cells << book->data(book->index(line, column), CBookTableModel::kFullTextRole).toString();
         text.rows.push_back(cells);
     }
     return text;

@@ -27,6 +27,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // A cell's figure with its estimated error beside it (" ± 0.0056")
+    // where it has one; the display shows the figure alone, the tooltip
+    // the estimate.
+    static constexpr int kFullTextRole = Qt::UserRole + 20;
     // The line of the totals, before the rows'.
     static constexpr int kTotalsLine = 0;
     // After the value and the Greeks: what the line cost, and its value

@@ -81,7 +81,8 @@ void CPlotPanel::CreatePlot(QVBoxLayout *column)
     plotWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addWidget(plotWidget, 0);
     pnlSummaryLabel = Named(new QLabel, "pnlSummaryLabel");
-    pnlSummaryLabel->setWordWrap(true);
+    // One line, which never widens the column; the tooltip holds it all.
+    pnlSummaryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     pnlSummaryLabel->setToolTip(QStringLiteral(
         "Prices of the underlying where the book's P&L (value less cost, in currency) changes sign, and its "
         "largest profit and loss over the plotted prices"));
@@ -117,7 +118,9 @@ void CPlotPanel::ShowPnlMarks(const _pnl_marks_t &marks)
     }
     plotWidget->UpdateExpiryCurve(x, y, pnlAlong);
     plotWidget->ShowBreakevens(marks.todayBreakevens);
-    pnlSummaryLabel->setText(CPnlMarks::Summary(marks));
+    pnlSummaryLabel->setText(CPnlMarks::ShortSummary(marks));
+    pnlSummaryLabel->setToolTip(CPnlMarks::Summary(marks)
+                                + QStringLiteral("\nP&L in currency: the book's value less its cost"));
     pnlSummaryLabel->show();
 }
 

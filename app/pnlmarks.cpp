@@ -118,3 +118,18 @@ QString CPnlMarks::Summary(const _pnl_marks_t &marks)
         .arg(Prices(marks.todayBreakevens), Extremes(marks.todayExtremes), Prices(marks.expiryBreakevens),
              Extremes(marks.expiryExtremes));
 }
+
+QString CPnlMarks::ShortSummary(const _pnl_marks_t &marks)
+{
+    QString extremes = QStringLiteral("no figures");
+    if (marks.todayExtremes.found) {
+        const auto edge = [](bool atEdge) { return atEdge ? QStringLiteral(" (grid edge)") : QString(); };
+        extremes = QStringLiteral("most %1%2, least %3%4")
+                       .arg(TableNumber(marks.todayExtremes.largestProfit, kShownDecimals),
+                            edge(marks.todayExtremes.profitAtEdge),
+                            TableNumber(marks.todayExtremes.largestLoss, kShownDecimals),
+                            edge(marks.todayExtremes.lossAtEdge));
+    }
+    return QStringLiteral("Breakevens today %1, at expiry %2; P&L today %3")
+        .arg(Prices(marks.todayBreakevens), Prices(marks.expiryBreakevens), extremes);
+}

@@ -47,6 +47,9 @@ public:
     // The line under the plot: breakevens and the largest profit and loss,
     // each at the price where it is reached, "or beyond" at the grid's edge.
     static QString Summary(const _pnl_marks_t &marks);
+    // The same in one short line: the breakevens on both dates and today's
+    // largest profit and loss.
+    static QString ShortSummary(const _pnl_marks_t &marks);
 
 private:
     std::function<void(const _pnl_marks_t &)> ready;

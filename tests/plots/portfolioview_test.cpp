@@ -280,9 +280,16 @@ void PortfolioViewTest::americanBookFiguresSayHowFarTheyHold()
     const ReferenceGreeks truth = QuantLibAmericanHighPrecision(american);
     const double expected[] = {truth.price, truth.delta, truth.gamma, truth.theta, truth.rho, truth.vega};
     double estimates[6] = {};
+    // The figure in the cell, its estimate in the tooltip, so that every
+    // column fits beside the rows.
+    const auto tipped = [book](int line, int column) {
+        const QString tip = book->data(book->index(line, column), Qt::ToolTipRole).toString();
+        return tip.section(kPlusMinus, 1).section('\n', 0, 0);
+    };
     for (int column = 0; column < 6; ++column) {
-        const QStringList parts = BookText(driver, 1, column).split(kPlusMinus);
-        QCOMPARE(parts.size(), 2);
+        const QStringList parts = {BookText(driver, 1, column), tipped(1, column)};
+        QVERIFY(!parts[0].contains(kPlusMinus.trimmed()));
+        QVERIFY(!parts[1].isEmpty());
         estimates[column] = parts[1].toDouble();
         const double shown = parts[0].toDouble();
         const double wanted = rows[0].quantity * expected[column];
@@ -294,7 +301,7 @@ void PortfolioViewTest::americanBookFiguresSayHowFarTheyHold()
         QVERIFY(!book->data(book->index(2, column), Qt::ToolTipRole).toString().contains(kPlusMinus.trimmed()));
         // The European row adds no error, so the total's estimate is the
         // American row's.
-        QCOMPARE(BookText(driver, 0, column).split(kPlusMinus).value(1).toDouble(), estimates[column]);
+        QCOMPARE(tipped(0, column).toDouble(), estimates[column]);
     }
     // At 20 steps the tree's price is a few cents from the truth, and its
     // estimate says so.

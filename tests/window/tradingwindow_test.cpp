@@ -179,7 +179,12 @@ void TradingWindowTest::pnlCurveBookAndBreakevensAgainstQuantLib()
     QVERIFY(QuantLibPnl(legs, breakevens[0] - 0.01) < 0.0 && QuantLibPnl(legs, breakevens[0] + 0.01) > 0.0);
 
     const double debit = legs[0].entry - legs[1].entry;
-    const QString summary = window->findChild<CPlotPanel *>()->PnlSummary()->text();
+    // The line under the plot names the breakevens; its tooltip states the
+    // extremes on both dates.
+    QLabel *summaryLine = window->findChild<CPlotPanel *>()->PnlSummary();
+    QVERIFY2(summaryLine->text().contains(QString("at expiry %1;").arg(Fixed(100.0 + debit, 2))),
+             qPrintable(summaryLine->text()));
+    const QString summary = summaryLine->toolTip();
     QVERIFY2(summary.contains(QString("At expiry: breakevens %1;").arg(Fixed(100.0 + debit, 2))), qPrintable(summary));
     // A spread's largest profit and loss at expiry: the strikes' distance
     // less the debit, and the debit.
