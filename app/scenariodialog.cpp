@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <cmath>
@@ -124,6 +125,20 @@ void CScenarioDialog::Recompute()
 {
     if (!isVisible())
         return;
+    // A run of changes (a file's entry prices coming in) asks once.
+    if (!recomputeQueued) {
+        recomputeQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            recomputeQueued = false;
+            RecomputeNow();
+        });
+    }
+}
+
+void CScenarioDialog::RecomputeNow()
+{
+    if (!isVisible())
+        return;
     _scenario_request_t request;
     if (!BookPositions(model, request.positions) || request.positions.empty()) {
         note->setText(model.rowCount() == 0 ? QStringLiteral("The book has no rows.")
@@ -218,6 +233,10 @@ bool CScenarioDialog::Busy() const
 
 void CScenarioDialog::WaitForTables()
 {
+    if (recomputeQueued) {
+        recomputeQueued = false;
+        RecomputeNow();
+    }
     for (Table *table : {dates.get(), volatility.get()}) {
         while (table->watcher != nullptr) {
             table->watcher->waitForFinished();

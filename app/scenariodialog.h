@@ -27,7 +27,8 @@ public:
     CScenarioDialog(CPortfolioModel &model, QWidget *parent);
     ~CScenarioDialog() override;
 
-    // Asks for both tables for the book as it is now.
+    // Asks for both tables for the book as it is now, once the changes
+    // under way are in.
     void Recompute();
     // Whether a table is still being computed.
     bool Busy() const;
@@ -55,6 +56,7 @@ protected:
 
 private:
     struct Table;
+    void RecomputeNow();
     void Start(Table &table, _scenario_request_t request);
     void Show(Table &table, const CScenarioTable &computed);
     void AskExport(bool volatility);
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<Table> dates;
     std::unique_ptr<Table> volatility;
     QLabel *note = nullptr;
+    bool recomputeQueued = false;
 };
 
 #endif

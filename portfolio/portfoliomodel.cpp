@@ -397,6 +397,9 @@ void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
 {
     int first = rowCount();
     int last = -1;
+    // Entry prices taken from the model, announced as one range.
+    int firstEntry = rowCount();
+    int lastEntry = -1;
     for (_priced_row_t &one : priced.rows) {
         const int row = RowOf(one.id);
         if (row < 0)
@@ -409,10 +412,17 @@ void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
         if (full || atReference) {
             target.results = std::move(one.results);
             target.referencePriced = true;
-            TakeModelPriceAsEntry(row);
+            if (TakeModelPriceAsEntry(row)) {
+                firstEntry = std::min(firstEntry, row);
+                lastEntry = std::max(lastEntry, row);
+            }
             first = std::min(first, row);
             last = std::max(last, row);
         }
+    }
+    if (firstEntry <= lastEntry) {
+        const int column = ColumnOf(OptionField::EntryPrice);
+        emit dataChanged(index(firstEntry, column), index(lastEntry, column), {Qt::DisplayRole, Qt::EditRole});
     }
     ResultsChanged(first, last);
     for (_priced_horizon_t &one : priced.horizons) {
@@ -427,15 +437,14 @@ void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
 
 // A row whose entry price is not known (a file that kept none) was entered
 // at the model's price where it was first priced.
-void CPortfolioModel::TakeModelPriceAsEntry(int row)
+bool CPortfolioModel::TakeModelPriceAsEntry(int row)
 {
     Row &target = rows[static_cast<std::size_t>(row)];
     const _row_point_t &point = target.results.atReference;
     if (!std::isnan(target.element->entryPrice) || point.failure != kErrorNone || std::isnan(point.greeks.price))
-        return;
+        return false;
     target.element->entryPrice = point.greeks.price;
-    const QModelIndex changed = index(row, ColumnOf(OptionField::EntryPrice));
-    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    return true;
 }
 
 const _row_results_t &CPortfolioModel::Results(int row) const

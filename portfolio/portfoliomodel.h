@@ -200,7 +200,8 @@ private:
     // numbers, or (`numbers` false) only whether they fit.
     void ResultsChanged(int first, int last, bool numbers = true);
     ReferenceTotal SumAtReference() const;
-    void TakeModelPriceAsEntry(int row);
+    // True where the row took the model's price as its entry price.
+    bool TakeModelPriceAsEntry(int row);
 
     std::vector<Row> rows;
     RowId lastId = kNoRow;
