@@ -30,7 +30,7 @@ bool Within(double value, double low, double high)
 
 bool IsGreekName(const QString &name)
 {
-    for (const char *greek : {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega"}) {
+    for (const char *greek : {"Price", "Delta", "Gamma", "Theta", "Rho", "Vega", "P&L"}) {
         if (name == QLatin1String(greek)) {
             return true;
         }
@@ -38,14 +38,16 @@ bool IsGreekName(const QString &name)
     return false;
 }
 
-// The limits of the window's inputs, in model units.
+// The limits of the window's inputs, in model units; steps 0 is "Auto", which
+// a file of version 3 may hold.
 bool RowIsPossible(const _portfolio_file_row_t &row)
 {
     const _argument_t &a = row.args;
     return (a.callPut == 0 || a.callPut == 1) && (a.euroAmer == 0 || a.euroAmer == 1)
            && Within(a.strike, 0.0, 1e6) && Within(a.time, 0.0, 1e6 / 365.0) && Within(a.rate, 0.0, 1.0)
-           && Within(a.divRate, 0.0, 1e4) && Within(a.vol, 0.0, 1e4) && a.steps >= 1 && a.steps <= 1000
-           && row.quantity >= -1000 && row.quantity <= 1000;
+           && Within(a.divRate, 0.0, 1e4) && Within(a.vol, 0.0, 1e4) && a.steps >= 0 && a.steps <= 1000
+           && row.quantity >= -1000 && row.quantity <= 1000
+           && (std::isnan(row.entryPrice) || Within(row.entryPrice, 0.0, 1e5)) && row.daysPastExpiry >= 0;
 }
 
 bool SameRecord(const _portfolio_file_t &a, const _portfolio_file_t &b)
@@ -57,7 +59,8 @@ bool SameRecord(const _portfolio_file_t &a, const _portfolio_file_t &b)
     }
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
         if (std::memcmp(&a.rows[i].args, &b.rows[i].args, sizeof(_argument_t)) != 0
-            || a.rows[i].quantity != b.rows[i].quantity) {
+            || a.rows[i].quantity != b.rows[i].quantity
+            || std::memcmp(&a.rows[i].entryPrice, &b.rows[i].entryPrice, sizeof(double)) != 0) {
             return false;
         }
     }
