@@ -27,6 +27,11 @@ velmora_packaging_packages=(file dpkg-dev)
 # shellcheck disable=SC2034
 velmora_desktop_checks=(desktop-file-utils appstream)
 
+# The Debian package's own checker; the tests run it on the package where it
+# is installed, and CI's fresh-machine stage on the package made there.
+# shellcheck disable=SC2034
+velmora_package_checks=(lintian)
+
 install_missing_packages() {
   local missing=() p
   for p in "$@"; do

@@ -24,6 +24,8 @@ set(expected
   share/mime/packages/velmora.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg
   share/man/man1/velmora.1.gz
+  share/doc/velmora/copyright
+  share/doc/velmora/changelog.gz
 )
 foreach(size IN LISTS icon_sizes)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
