@@ -1,0 +1,196 @@
+#include "boundarykernel.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "boundarykernel.cpp"
+#include <hwy/foreach_target.h>  // must come before highway.h
+
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+#include "errorfunction.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace velmora {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using Tag = hn::ScalableTag<double>;
+using Vector = hn::Vec<Tag>;
+
+// 1/sqrt(2) and 1/sqrt(2 pi).
+constexpr double kRootHalf = 0.70710678118654752440;
+constexpr double kInverseRootTwoPi = 0.39894228040143267794;
+
+// p0 + t (p1 + t (p2 + ...)), the coefficients chosen per lane between two
+// sets by `first`.
+template <int Count>
+HWY_INLINE Vector Polynomial(Tag d, hn::Mask<Tag> first, Vector t, const double (&a)[Count], const double (&b)[Count])
+{
+    Vector sum = hn::IfThenElse(first, hn::Set(d, a[Count - 1]), hn::Set(d, b[Count - 1]));
+    for (int k = Count - 2; k >= 0; --k)
+        sum = hn::MulAdd(sum, t, hn::IfThenElse(first, hn::Set(d, a[k]), hn::Set(d, b[k])));
+    return sum;
+}
+
+// erfc(a) for a >= 0 from the rational approximations of the engine's
+// erf (errorfunction.h), both pairs of pieces at once and the right one
+// chosen per lane: absolute error near the last place of 1.
+HWY_INLINE Vector ComplementaryErrorFunction(Tag d, Vector a)
+{
+    using namespace erfcoefficients;
+    const Vector one = hn::Set(d, 1.0);
+    const auto nearZero = hn::Lt(a, hn::Set(d, 0.84375));
+    const auto belowTail = hn::Lt(a, hn::Set(d, 1.25));
+    // Below 1.25 erf itself, in a^2 or a - 1; from there erfc by its
+    // exponential form, in 1/a^2. One division serves both.
+    const Vector t = hn::IfThenElse(nearZero, hn::Mul(a, a), hn::Sub(a, one));
+    constexpr double kNearP[7] = {pp0, pp1, pp2, pp3, pp4, 0.0, 0.0};
+    constexpr double kMiddleP[7] = {pa0, pa1, pa2, pa3, pa4, pa5, pa6};
+    constexpr double kNearQ[7] = {1.0, qq1, qq2, qq3, qq4, qq5, 0.0};
+    constexpr double kMiddleQ[7] = {1.0, qa1, qa2, qa3, qa4, qa5, qa6};
+    const Vector far = hn::Max(a, hn::Set(d, 1.25));
+    const Vector inverse = hn::Div(one, far);
+    const auto second = hn::Lt(far, hn::Set(d, 1.0 / 0.35));
+    const Vector s = hn::Mul(inverse, inverse);
+    constexpr double kSecondR[8] = {ra0, ra1, ra2, ra3, ra4, ra5, ra6, ra7};
+    constexpr double kTailR[8] = {rb0, rb1, rb2, rb3, rb4, rb5, rb6, 0.0};
+    constexpr double kSecondS[9] = {1.0, sa1, sa2, sa3, sa4, sa5, sa6, sa7, sa8};
+    constexpr double kTailS[9] = {1.0, sb1, sb2, sb3, sb4, sb5, sb6, sb7, 0.0};
+    const Vector numerator = hn::IfThenElse(belowTail, Polynomial(d, nearZero, t, kNearP, kMiddleP),
+                                            Polynomial(d, second, s, kSecondR, kTailR));
+    const Vector denominator = hn::IfThenElse(belowTail, Polynomial(d, nearZero, t, kNearQ, kMiddleQ),
+                                              Polynomial(d, second, s, kSecondS, kTailS));
+    const Vector ratio = hn::Div(numerator, denominator);
+    const Vector erf = hn::IfThenElse(nearZero, hn::MulAdd(a, ratio, a), hn::Add(hn::Set(d, erx), ratio));
+    const Vector exponent = hn::Add(hn::NegMulAdd(far, far, hn::Set(d, -0.5625)), ratio);
+    const Vector large = hn::Mul(hn::Exp(d, exponent), inverse);
+    const Vector tail = hn::IfThenElse(hn::Lt(a, hn::Set(d, 28.0)), large, hn::Zero(d));
+    return hn::IfThenElse(belowTail, hn::Sub(one, erf), tail);
+}
+
+// Phi(x) = erfc(-x / sqrt 2) / 2, formed from the side of the smaller tail.
+HWY_INLINE Vector Normal(Tag d, Vector x)
+{
+    const Vector a = hn::Mul(hn::Abs(x), hn::Set(d, kRootHalf));
+    const Vector halfTail = hn::Mul(hn::Set(d, 0.5), ComplementaryErrorFunction(d, a));
+    return hn::IfThenElse(hn::Le(x, hn::Zero(d)), halfTail, hn::Sub(hn::Set(d, 1.0), halfTail));
+}
+
+HWY_INLINE Vector Density(Tag d, Vector x)
+{
+    return hn::Mul(hn::Set(d, kInverseRootTwoPi), hn::Exp(d, hn::Mul(hn::Set(d, -0.5), hn::Mul(x, x))));
+}
+
+HWY_INLINE double Total(Tag d, Vector v)
+{
+    return hn::GetLane(hn::SumOfLanes(d, v));
+}
+
+void BoundaryIntegralsVector(const double *coefficients, int coefficientCount, double sqrtHNode,
+                             const QuadraturePoints &points, double *sums)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    Vector sumR = hn::Zero(d);
+    Vector sumQ = hn::Zero(d);
+    const Vector node = hn::Set(d, sqrtHNode);
+    for (int j = 0; j < points.count; j += lanes) {
+        const Vector x = hn::LoadU(d, points.chebyshev + j);
+        const Vector twoX = hn::Add(x, x);
+        Vector b1 = hn::Zero(d);
+        Vector b2 = hn::Zero(d);
+        for (int k = coefficientCount - 1; k >= 1; --k) {
+            const Vector b0 = hn::Sub(hn::MulAdd(twoX, b1, hn::Set(d, coefficients[k])), b2);
+            b2 = b1;
+            b1 = b0;
+        }
+        const Vector h = hn::Sub(hn::MulAdd(x, b1, hn::Set(d, coefficients[0])), b2);
+        const Vector ratio = hn::Sub(hn::Sqrt(hn::Max(h, hn::Zero(d))), node);
+        const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + j));
+        const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + j)), inverse);
+        const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + j)), inverse);
+        sumR = hn::MulAdd(hn::LoadU(d, points.weightR + j), Normal(d, minus), sumR);
+        sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + j), Normal(d, plus), sumQ);
+    }
+    sums[0] = Total(d, sumR);
+    sums[1] = Total(d, sumQ);
+}
+
+void PremiumSumsVector(double lnSpot, const QuadraturePoints &points, double *sums)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    Vector total[6];
+    for (Vector &v : total)
+        v = hn::Zero(d);
+    const Vector spot = hn::Set(d, lnSpot);
+    for (int j = 0; j < points.count; j += lanes) {
+        const Vector ratio = hn::Add(spot, hn::LoadU(d, points.sqrtH + j));
+        const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + j));
+        const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + j)), inverse);
+        const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + j)), inverse);
+        const Vector weightR = hn::LoadU(d, points.weightR + j);
+        const Vector weightQ = hn::LoadU(d, points.weightQ + j);
+        total[0] = hn::MulAdd(weightR, Normal(d, hn::Neg(minus)), total[0]);
+        total[1] = hn::MulAdd(weightQ, Normal(d, hn::Neg(plus)), total[1]);
+        const Vector densityR = hn::Mul(hn::Mul(weightR, Density(d, minus)), inverse);
+        const Vector densityQ = hn::Mul(hn::Mul(weightQ, Density(d, plus)), inverse);
+        total[2] = hn::Add(total[2], densityR);
+        total[3] = hn::Add(total[3], densityQ);
+        total[4] = hn::MulAdd(densityR, hn::Mul(minus, inverse), total[4]);
+        total[5] = hn::MulAdd(densityQ, hn::Mul(plus, inverse), total[5]);
+    }
+    for (int i = 0; i < 6; ++i)
+        sums[i] = Total(d, total[i]);
+}
+
+void DiscountFactorsVector(const double *times, double rate, int count, double *out)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const Vector minusRate = hn::Set(d, -rate);
+    for (int j = 0; j < count; j += lanes)
+        hn::StoreU(hn::CallExp(d, hn::Mul(minusRate, hn::LoadU(d, times + j))), d, out + j);
+}
+
+void NormalDistributionsVector(const double *x, int count, double *out)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int j = 0; j < count; j += lanes)
+        hn::StoreU(Normal(d, hn::LoadU(d, x + j)), d, out + j);
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace velmora
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace velmora {
+HWY_EXPORT(BoundaryIntegralsVector);
+HWY_EXPORT(PremiumSumsVector);
+HWY_EXPORT(DiscountFactorsVector);
+HWY_EXPORT(NormalDistributionsVector);
+} // namespace velmora
+
+void BoundaryIntegrals(const double *coefficients, int coefficientCount, double sqrtHNode,
+                       const QuadraturePoints &points, double sums[2])
+{
+    HWY_DYNAMIC_DISPATCH(velmora::BoundaryIntegralsVector)(coefficients, coefficientCount, sqrtHNode, points, sums);
+}
+
+void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6])
+{
+    HWY_DYNAMIC_DISPATCH(velmora::PremiumSumsVector)(lnSpot, points, sums);
+}
+
+void DiscountFactors(const double *times, double rate, int count, double *out)
+{
+    HWY_DYNAMIC_DISPATCH(velmora::DiscountFactorsVector)(times, rate, count, out);
+}
+
+void NormalDistributions(const double *x, int count, double *out)
+{
+    HWY_DYNAMIC_DISPATCH(velmora::NormalDistributionsVector)(x, count, out);
+}
+#endif
