@@ -20,7 +20,9 @@ constexpr BoundarySettings kFineSettings{20, 16, 16, 40, 0};
 constexpr BoundarySettings kCoarseSettings{16, 12, 12, 32, 0};
 constexpr int kBumpedSweeps = 8;
 
-constexpr double kRateBump = 1e-4;
+// The rate's bump: at a zero rate the American value bends sharply in the
+// rate, and rho there is the one-sided slope over this bump.
+constexpr double kRateBump = 1e-5;
 constexpr double kVolBumpShare = 1e-3;
 
 // The estimate: the spread to the coarser setting times this, and never
@@ -118,17 +120,21 @@ OptionValue ValueOf(const _argument_t &args, const Side &side, double s)
         if (args.strike == 0.0)
             return v;  // a put of strike 0 is worth nothing
         const PutValue put = side.At(s / args.strike);
-        v.value = args.strike * put.value;
+        v.value = put.exercised ? args.strike - s : args.strike * put.value;
         v.delta = put.delta;
         v.gamma = put.gamma / args.strike;
         v.exercised = put.exercised;
+        // Never below the payoff, formed as the payoff is (K(1 - S/K) may
+        // round off K - S).
+        v.value = std::max(v.value, args.strike - s);
     } else {
         const double y = args.strike / s;
         const PutValue put = side.At(y);
-        v.value = s * put.value;
+        v.value = put.exercised ? s - args.strike : s * put.value;
         v.delta = put.value - y * put.delta;
         v.gamma = y * y * put.gamma / s;
         v.exercised = put.exercised;
+        v.value = std::max(v.value, s - args.strike);
     }
     return v;
 }
