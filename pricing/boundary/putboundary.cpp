@@ -324,6 +324,67 @@ void CPutBoundary::SolveFrom(const PutModel &newModel, const CPutBoundary &start
     PrepareFinal();
 }
 
+namespace {
+
+// The premium's integrand turns from its value far from expiry to 0 or 1
+// within a time left of about (ln(S/B(T))/vol)^2 of expiry, which the
+// fixed rule resolves only while that is not too small against T: closer
+// to the boundary, that stretch gets a rule of its own, over
+// z = sqrt(time left) up to kLayerWidth times that width, and the fixed
+// rule's substitution covers the rest.
+constexpr double kLayerWidth = 8.0;
+constexpr double kLayerShare = 0.5;
+constexpr int kLayerOrder = 32;
+
+} // namespace
+
+void CPutBoundary::LayeredSums(double logSpot, double layerEnd, double sums[6]) const
+{
+    const double t = model.time;
+    const GaussLegendreRule &mainRule = GaussLegendre(settings.finalOrder);
+    const GaussLegendreRule &layerRule = GaussLegendre(kLayerOrder);
+    const int mainCount = settings.finalOrder;
+    const int stride = PaddedCount(mainCount) + PaddedCount(kLayerOrder);
+    double block[kPointArrays * (PaddedCount(kMostGaussLegendrePoints) + PaddedCount(kLayerOrder))];
+    double times[PaddedCount(kMostGaussLegendrePoints) + PaddedCount(kLayerOrder)];
+    double scratch[PaddedCount(kMostGaussLegendrePoints) + PaddedCount(kLayerOrder)];
+    const double halfVariance = 0.5 * model.vol * model.vol;
+    const double drift = model.rate - model.divRate;
+    // u = t sin^2(theta) for theta up to where the time left is layerEnd^2.
+    const double lastTheta = std::asin(std::sqrt(std::max(1.0 - layerEnd * layerEnd / t, 0.0)));
+    for (int j = 0; j < stride; ++j) {
+        double s = 0.0;
+        double weight = 0.0;
+        double chebyshev = 0.0;
+        if (j < mainCount) {
+            const auto index = static_cast<std::size_t>(j);
+            const double theta = 0.5 * lastTheta * (1.0 + mainRule.nodes[index]);
+            const double sine = std::sin(theta);
+            const double cosine = std::cos(theta);
+            s = t * cosine * cosine;
+            weight = 0.5 * lastTheta * mainRule.weights[index] * 2.0 * t * sine * cosine;
+            chebyshev = 2.0 * sine - 1.0;
+        } else if (j - mainCount < kLayerOrder) {
+            const auto index = static_cast<std::size_t>(j - mainCount);
+            const double z = 0.5 * layerEnd * (1.0 + layerRule.nodes[index]);
+            s = z * z;
+            weight = 0.5 * layerEnd * layerRule.weights[index] * 2.0 * z;
+            chebyshev = 2.0 * std::sqrt(std::max(1.0 - s / t, 0.0)) - 1.0;
+        }
+        const bool used = weight != 0.0;
+        block[kChebyshev * stride + j] = chebyshev;
+        block[kSqrtH * stride + j] = used ? SqrtH(chebyshev) : 0.0;
+        block[kSigmaZ * stride + j] = used ? model.vol * std::sqrt(s) : 1.0;
+        block[kDriftMinus * stride + j] = (drift - halfVariance) * s;
+        block[kDriftPlus * stride + j] = (drift + halfVariance) * s;
+        block[kWeightR * stride + j] = weight * model.rate;
+        block[kWeightQ * stride + j] = weight * model.divRate;
+        times[j] = s;
+    }
+    Discount(block, stride, model, times, scratch);
+    PremiumSums(logSpot - std::log(exerciseLimit), PointsOf(block, stride, stride), sums);
+}
+
 PutValue CPutBoundary::At(double spot) const
 {
     PutValue result;
@@ -346,7 +407,11 @@ PutValue CPutBoundary::At(double spot) const
     const double europeanGamma = discountQ * Density(plus) / (spot * root);
 
     double sums[6];
-    PremiumSums(logSpot - std::log(exerciseLimit), PointsOf(finalData.data(), finalCount, finalCount), sums);
+    const double layerEnd = kLayerWidth * std::log(spot / critical) / model.vol;
+    if (layerEnd < kLayerShare * std::sqrt(t))
+        LayeredSums(logSpot, layerEnd, sums);
+    else
+        PremiumSums(logSpot - std::log(exerciseLimit), PointsOf(finalData.data(), finalCount, finalCount), sums);
     const double premium = sums[0] - spot * sums[1];
     const double premiumDelta = -sums[2] / spot - sums[1] + sums[3];
     const double premiumGamma = (sums[2] + sums[4]) / (spot * spot) + (sums[3] - sums[5]) / spot;

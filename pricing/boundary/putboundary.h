@@ -78,6 +78,7 @@ private:
     void Fit();
     void PrepareFinal();
     double SqrtH(double chebyshev) const;
+    void LayeredSums(double logSpot, double layerEnd, double sums[6]) const;
 
     PutModel model;
     BoundarySettings settings;

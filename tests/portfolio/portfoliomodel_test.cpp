@@ -163,7 +163,7 @@ TEST(PriceRow, NamesWhyAPointCannotBeTrusted)
         {"sound", AmericanOption(kPut, 100.0, 0.30), kErrorNone, kErrorNone, true, true},
         {"European, volatility 0", europeanFlat, kErrorVol, kErrorVol, true, true},
         {"American, volatility 0", americanFlat, kErrorNone, kErrorVol, false, false},
-        {"at expiry", atExpiry, kErrorNone, kErrorNone, true, false},
+        {"at expiry", atExpiry, kErrorNone, kErrorNone, true, true},
     };
     for (const Case &c : cases) {
         const _row_point_t point = PriceRow(_row_inputs_t{c.args, 0.0}, 100.0);
