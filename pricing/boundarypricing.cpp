@@ -16,19 +16,23 @@ namespace {
 // Chosen on Ju's table and a generated one (to five years, volatilities to
 // 120 %): the fixed point converges slowest for long, volatile options with
 // the rate well above the dividend, which take the sweeps.
-constexpr BoundarySettings kFineSettings{20, 16, 16, 40, 0};
+constexpr BoundarySettings kFineSettings{24, 16, 16, 40, 0};
 constexpr BoundarySettings kCoarseSettings{16, 12, 12, 32, 0};
-constexpr int kBumpedSweeps = 8;
+constexpr int kBumpedSweeps = 16;
 
-// The rate's bump: at a zero rate the American value bends sharply in the
-// rate, and rho there is the one-sided slope over this bump.
+// The rate's bump, and below it the bump near a zero rate, where the
+// American value bends sharply in the rate: rho there is the one-sided
+// slope over that bump.
 constexpr double kRateBump = 1e-5;
+constexpr double kSmallRateBump = 1e-5;
 constexpr double kVolBumpShare = 1e-3;
 
 // The estimate: the spread to the coarser setting times this, and never
-// below rounding.
-constexpr double kSafety = 2.0;
+// below rounding (of the price, a share of the magnitudes it is made of;
+// of rho and vega, differences over small bumps, that share over the bump).
+constexpr double kSafety = 4.0;
 constexpr double kRoundingShare = 1e-11;
+constexpr double kBumpedRounding = 1e-7;
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
@@ -98,9 +102,14 @@ void SolveSide(Side &side, const PutModel &model, const BoundarySettings &settin
 
 enum BumpIndex { kRateFirst, kRateSecond, kVolUp, kVolDown, kBumps };
 
+double RateBumpAt(double rate)
+{
+    return rate >= kRateBump ? kRateBump : kSmallRateBump;
+}
+
 bool OneSidedRate(double rate)
 {
-    return rate < kRateBump;
+    return rate < RateBumpAt(rate);
 }
 
 // The option's value at one underlying price from a side: the put of strike
@@ -156,9 +165,10 @@ void SolveAll(const _argument_t &args, const BoundarySettings &settings, CBounda
     if (!solved.withRhoVega)
         return;
     const double r = args.rate;
+    const double h = RateBumpAt(r);
     const bool oneSided = OneSidedRate(r);
-    const double rateFirst = oneSided ? r + kRateBump : r + kRateBump;
-    const double rateSecond = oneSided ? r + 2.0 * kRateBump : r - kRateBump;
+    const double rateFirst = r + h;
+    const double rateSecond = oneSided ? r + 2.0 * h : r - h;
     const double volBump = kVolBumpShare * args.vol;
     const Side *start = &solved.base;
     SolveSide(solved.bumped[kRateFirst], PutModelOf(args, rateFirst, args.vol), settings, start);
@@ -183,8 +193,9 @@ _greeks_t ResultsAt(const _argument_t &args, const CBoundaryPricer::Solved &solv
     if (solved.withRhoVega) {
         const double first = ValueOf(args, solved.bumped[kRateFirst], s).value;
         const double second = ValueOf(args, solved.bumped[kRateSecond], s).value;
-        const double perUnit = OneSidedRate(args.rate) ? (-3.0 * base.value + 4.0 * first - second) / (2.0 * kRateBump)
-                                                       : (first - second) / (2.0 * kRateBump);
+        const double h = RateBumpAt(args.rate);
+        const double perUnit = OneSidedRate(args.rate) ? (-3.0 * base.value + 4.0 * first - second) / (2.0 * h)
+                                                       : (first - second) / (2.0 * h);
         result.rho = perUnit / kPercent;
         const double up = ValueOf(args, solved.bumped[kVolUp], s).value;
         const double down = ValueOf(args, solved.bumped[kVolDown], s).value;
@@ -271,22 +282,31 @@ int CBoundaryPricer::Evaluate(double underlying, _greeks_t &result, _greeks_erro
     const double scale = underlying + args.strike + std::fabs(result.price);
     for (std::size_t i = 0; i < std::size(kGreekFields); ++i) {
         const double spread = std::fabs(result.*kGreekFields[i] - rough.*kGreekFields[i]);
-        error.*kGreekErrorFields[i] = kSafety * spread + kRoundingShare * scale * (i == 0 ? 1.0 : 1.0 / underlying);
+        const double rounding = i == 0 ? kRoundingShare * scale : i < 4 ? kRoundingShare * scale / underlying : kBumpedRounding;
+        error.*kGreekErrorFields[i] = kSafety * spread + rounding;
     }
-    // Near B(T) the two settings may disagree on exercising, where gamma
-    // jumps from 0 to 2(rK - qB)/(vol^2 B^2) (a put; a call alike).
+    // Near B(T) the two settings may disagree on exercising: within the band
+    // where they might, gamma may be off by its jump there,
+    // 2(rK - qB)/(vol^2 B^2) for a put (a call alike), delta by that jump
+    // times the band, the price by half of it times the band squared, and
+    // theta by what the pricing equation makes of the gamma.
     const double fineCritical = CriticalPrice();
     const Side &roughSide = coarse->base;
     if (roughSide.american && std::isfinite(fineCritical)) {
         const double b = roughSide.boundary.Critical();
         const double roughCritical = args.callPut == 1 ? args.strike * b : args.strike / b;
         const double band = kSafety * std::fabs(fineCritical - roughCritical) + 1e-9 * underlying;
-        if (std::fabs(underlying - fineCritical) <= band) {
+        const double distance = std::fabs(underlying - fineCritical);
+        if (distance <= band) {
             const double r = args.callPut == 1 ? args.rate : args.divRate;
             const double q = args.callPut == 1 ? args.divRate : args.rate;
             const double jump = std::fabs(2.0 * (r * args.strike - q * fineCritical)
                                           / (args.vol * args.vol * fineCritical * fineCritical));
+            const double reach = band - distance + band;
+            error.price = std::max(error.price, 0.5 * jump * reach * reach);
+            error.delta = std::max(error.delta, jump * reach);
             error.gamma = std::max(error.gamma, jump);
+            error.theta = std::max(error.theta, 0.5 * args.vol * args.vol * underlying * underlying * jump / kDaysPerYear);
         }
     }
     if (args.skipRhoVega != 0)

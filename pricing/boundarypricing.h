@@ -26,10 +26,10 @@
 // - theta from the pricing equation, rV - (r - q)S delta - vol^2 S^2 gamma/2
 //   per year over 365 (0 where the value is the payoff);
 // - rho and vega by central differences of prices from boundaries solved
-//   again at r +- 1e-5 and vol times 1 +- 1e-3, each started from B (below
-//   r = 1e-5, where the model ends, one-sided of second order: r, r + 1e-5,
-//   r + 2e-5; the American value bends sharply in r at r = 0, and rho
-//   there is that slope);
+//   again at r +- 1e-4 (below r = 1e-4, +- 1e-5) and vol times 1 +- 1e-3,
+//   each started from B; below r = 1e-5, where the model ends, one-sided
+//   of second order: r, r + 1e-5, r + 2e-5 (the American value bends
+//   sharply in r at r = 0, and rho there is that slope);
 // - where early exercise never pays (a put at r = 0, a call at q = 0) the
 //   price, delta, gamma and theta are the European ones and rho and vega
 //   still come from the bumped boundaries (the American value's slope at

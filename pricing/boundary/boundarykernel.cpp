@@ -86,32 +86,65 @@ HWY_INLINE double Total(Tag d, Vector v)
     return hn::GetLane(hn::SumOfLanes(d, v));
 }
 
+// `Count` vectors of points from j on: their Chebyshev sums side by side,
+// so that the recurrences' latencies overlap.
+template <int Count>
+HWY_INLINE void IntegrandBlock(Tag d, const double *coefficients, int coefficientCount, Vector node,
+                               const QuadraturePoints &points, bool densities, int j, Vector &sumR, Vector &sumQ)
+{
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    Vector x[Count];
+    Vector twoX[Count];
+    Vector b1[Count];
+    Vector b2[Count];
+    for (int v = 0; v < Count; ++v) {
+        x[v] = hn::LoadU(d, points.chebyshev + j + v * lanes);
+        twoX[v] = hn::Add(x[v], x[v]);
+        b1[v] = hn::Zero(d);
+        b2[v] = hn::Zero(d);
+    }
+    for (int k = coefficientCount - 1; k >= 1; --k) {
+        const Vector c = hn::Set(d, coefficients[k]);
+        for (int v = 0; v < Count; ++v) {
+            const Vector b0 = hn::Sub(hn::MulAdd(twoX[v], b1[v], c), b2[v]);
+            b2[v] = b1[v];
+            b1[v] = b0;
+        }
+    }
+    const Vector c0 = hn::Set(d, coefficients[0]);
+    for (int v = 0; v < Count; ++v) {
+        const int at = j + v * lanes;
+        const Vector h = hn::Sub(hn::MulAdd(x[v], b1[v], c0), b2[v]);
+        const Vector ratio = hn::Sub(hn::Sqrt(hn::Max(h, hn::Zero(d))), node);
+        const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + at));
+        const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + at)), inverse);
+        const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + at)), inverse);
+        if (densities) {
+            const Vector densityPlus = hn::Mul(Density(d, plus), inverse);
+            sumR = hn::MulAdd(hn::LoadU(d, points.weightR + at), hn::Mul(Density(d, minus), inverse), sumR);
+            sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + at), hn::Add(Normal(d, plus), densityPlus), sumQ);
+        } else {
+            sumR = hn::MulAdd(hn::LoadU(d, points.weightR + at), Normal(d, minus), sumR);
+            sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + at), Normal(d, plus), sumQ);
+        }
+    }
+}
+
 void BoundaryIntegralsVector(const double *coefficients, int coefficientCount, double sqrtHNode,
-                             const QuadraturePoints &points, double *sums)
+                             const QuadraturePoints &points, bool densities, double *sums)
 {
     const Tag d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     Vector sumR = hn::Zero(d);
     Vector sumQ = hn::Zero(d);
     const Vector node = hn::Set(d, sqrtHNode);
-    for (int j = 0; j < points.count; j += lanes) {
-        const Vector x = hn::LoadU(d, points.chebyshev + j);
-        const Vector twoX = hn::Add(x, x);
-        Vector b1 = hn::Zero(d);
-        Vector b2 = hn::Zero(d);
-        for (int k = coefficientCount - 1; k >= 1; --k) {
-            const Vector b0 = hn::Sub(hn::MulAdd(twoX, b1, hn::Set(d, coefficients[k])), b2);
-            b2 = b1;
-            b1 = b0;
-        }
-        const Vector h = hn::Sub(hn::MulAdd(x, b1, hn::Set(d, coefficients[0])), b2);
-        const Vector ratio = hn::Sub(hn::Sqrt(hn::Max(h, hn::Zero(d))), node);
-        const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + j));
-        const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + j)), inverse);
-        const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + j)), inverse);
-        sumR = hn::MulAdd(hn::LoadU(d, points.weightR + j), Normal(d, minus), sumR);
-        sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + j), Normal(d, plus), sumQ);
-    }
+    int j = 0;
+    for (; j + 3 * lanes <= points.count; j += 3 * lanes)
+        IntegrandBlock<3>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
+    for (; j + 2 * lanes <= points.count; j += 2 * lanes)
+        IntegrandBlock<2>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
+    for (; j < points.count; j += lanes)
+        IntegrandBlock<1>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
     sums[0] = Total(d, sumR);
     sums[1] = Total(d, sumQ);
 }
@@ -174,9 +207,10 @@ HWY_EXPORT(NormalDistributionsVector);
 } // namespace velmora
 
 void BoundaryIntegrals(const double *coefficients, int coefficientCount, double sqrtHNode,
-                       const QuadraturePoints &points, double sums[2])
+                       const QuadraturePoints &points, bool densities, double sums[2])
 {
-    HWY_DYNAMIC_DISPATCH(velmora::BoundaryIntegralsVector)(coefficients, coefficientCount, sqrtHNode, points, sums);
+    HWY_DYNAMIC_DISPATCH(velmora::BoundaryIntegralsVector)(coefficients, coefficientCount, sqrtHNode, points,
+                                                           densities, sums);
 }
 
 void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6])

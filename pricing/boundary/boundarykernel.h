@@ -11,7 +11,8 @@
 // kKernelPadding; a padding point carries weights 0 and finite inputs
 // (sigmaZ 1), so that it adds exactly 0.
 
-constexpr int kKernelPadding = 16;
+// The most doubles a vector of any target holds (AVX-512: 8).
+constexpr int kKernelPadding = 8;
 
 // Rounds a point count up to the padding.
 constexpr int PaddedCount(int count)
@@ -40,12 +41,16 @@ struct QuadraturePoints {
 
 // The integrals of the boundary's fixed point at one node: with
 // sqrtH(u) = sqrt(max(H(x), 0)) from the Chebyshev sum
-// sum_k coefficients[k] T_k(x) at each point's coordinate, and
-// L_j = sqrtH(u_j) - sqrtHNode (= ln(B(node)/B(u_j))),
-//   sums[0] = sum_j weightR_j Phi((L_j + driftMinus_j) / sigmaZ_j),
-//   sums[1] = sum_j weightQ_j Phi((L_j + driftPlus_j) / sigmaZ_j).
+// sum_k coefficients[k] T_k(x) at each point's coordinate,
+// L_j = sqrtH(u_j) - sqrtHNode (= ln(B(node)/B(u_j))) and
+// d-+_j = (L_j + drift-+_j) / sigmaZ_j, in the form of the fixed point that
+// holds for any r - q (densities false)
+//   sums[0] = sum_j weightR_j Phi(d-_j),   sums[1] = sum_j weightQ_j Phi(d+_j),
+// and in the form for r near q (densities true)
+//   sums[0] = sum_j weightR_j phi(d-_j) / sigmaZ_j,
+//   sums[1] = sum_j weightQ_j (Phi(d+_j) + phi(d+_j) / sigmaZ_j).
 void BoundaryIntegrals(const double *coefficients, int coefficientCount, double sqrtHNode,
-                       const QuadraturePoints &points, double sums[2]);
+                       const QuadraturePoints &points, bool densities, double sums[2]);
 
 // The sums of the early-exercise premium at one spot, from the points'
 // sqrtH: with d-+_j = (lnSpot + sqrtH_j + drift-+_j) / sigmaZ_j,

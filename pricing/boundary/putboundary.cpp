@@ -11,6 +11,15 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRootHalf = 0.70710678118654752440;
 constexpr double kInverseRootTwoPi = 0.39894228040143267794;
 
+// The fixed point in its second form (densities) where |r - q| is at most
+// this share of vol^2: about ten times as accurate at r = q, it oscillates
+// where r - q is large against the volatility.
+constexpr double kDensityFormReach = 0.1;
+
+// The sweeps end once no node of the boundary moves by more than this share
+// of itself.
+constexpr double kSweepTolerance = 1e-11;
+
 // Newton steps of the start at one node: a start need not be exact.
 constexpr int kStartIterations = 4;
 
@@ -143,6 +152,11 @@ double ApproximateBoundary(double tau, const PutModel &m, double limit, double g
 
 } // namespace
 
+bool CPutBoundary::UsesDensityForm(const PutModel &m)
+{
+    return std::fabs(m.rate - m.divRate) <= kDensityFormReach * m.vol * m.vol;
+}
+
 void CPutBoundary::Prepare(const PutModel &newModel, const BoundarySettings &newSettings)
 {
     model = newModel;
@@ -225,7 +239,7 @@ double CPutBoundary::BoundaryAt(double t) const
     return exerciseLimit * std::exp(-SqrtH(x));
 }
 
-void CPutBoundary::Sweep(bool newton)
+double CPutBoundary::Sweep()
 {
     const int n = settings.intervals;
     const int blockSize = kPointArrays * nodeStride;
@@ -236,32 +250,63 @@ void CPutBoundary::Sweep(bool newton)
         const double t = tau[node];
         const double *block = nodeData.data() + static_cast<std::size_t>(k * blockSize);
         double sums[2];
-        BoundaryIntegrals(coefficients.data(), n + 1, sqrtH[node], PointsOf(block, nodeStride, nodeStride), sums);
+        BoundaryIntegrals(coefficients.data(), n + 1, sqrtH[node], PointsOf(block, nodeStride, nodeStride), densityForm,
+                          sums);
         const double b = exerciseLimit * std::exp(-sqrtH[node]);
         const double root = model.vol * std::sqrt(t);
         const double minus = (lnLimit - sqrtH[node] + (model.rate - model.divRate) * t) / root - 0.5 * root;
         const double plus = minus + root;
         const double discountR = std::exp(-model.rate * t);
         const double discountQ = std::exp(-model.divRate * t);
-        const double numerator = discountR * Normal(minus) + sums[0];
-        const double denominator = discountQ * Normal(plus) + sums[1];
+        double numerator;
+        double denominator;
+        double numeratorSlope;
+        double denominatorSlope;
+        if (densityForm) {
+            // N = phi(d-)/(vol sqrt t) + ..., D = phi(d+)/(vol sqrt t) + Phi(d+) + ...
+            numerator = discountR * Density(minus) / root + sums[0];
+            denominator = discountQ * (Density(plus) / root + Normal(plus)) + sums[1];
+            numeratorSlope = -discountR * Density(minus) * minus / (b * root * root);
+            denominatorSlope = discountQ * Density(plus) * (1.0 / root - plus / (root * root)) / b;
+        } else {
+            numerator = discountR * Normal(minus) + sums[0];
+            denominator = discountQ * Normal(plus) + sums[1];
+            numeratorSlope = discountR * Density(minus) / (b * root);
+            denominatorSlope = discountQ * Density(plus) / (b * root);
+        }
         const double f = numerator / denominator;
         double updated = f;
-        if (newton) {
-            const double numeratorSlope = discountR * Density(minus) / (b * root);
-            const double denominatorSlope = discountQ * Density(plus) / (b * root);
-            const double slope = f * (numeratorSlope / numerator - denominatorSlope / denominator);
-            const double stepped = b + (b - f) / (slope - 1.0);
-            if (std::isfinite(stepped) && stepped > 0.0)
-                updated = stepped;
-        }
+        const double slope = f * (numeratorSlope / numerator - denominatorSlope / denominator);
+        const double stepped = b + (b - f) / (slope - 1.0);
+        if (std::isfinite(stepped) && stepped > 0.0)
+            updated = stepped;
         if (!(updated > 0.0) || !std::isfinite(updated))
             updated = b;
         next[node] = std::min(updated, exerciseLimit);
     }
-    for (int k = 0; k < n; ++k)
-        sqrtH[static_cast<std::size_t>(k)] = -std::log(next[static_cast<std::size_t>(k)] / exerciseLimit);
+    double largestMove = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const auto node = static_cast<std::size_t>(k);
+        const double moved = -std::log(next[node] / exerciseLimit);
+        largestMove = std::max(largestMove, std::fabs(moved - sqrtH[node]));
+        sqrtH[node] = moved;
+    }
     Fit();
+    return std::isnan(largestMove) ? 0.0 : largestMove;
+}
+
+// Every sweep takes the Jacobi-Newton step: where the integrals weigh little
+// against the terms the step differentiates (near expiry, at small rates)
+// it converges quadratically where the plain sweep B = f(B) crawls. The
+// sweeps stop where no node moves by more than kSweepTolerance of itself:
+// a start from a nearby boundary takes few, a poor start at a near-zero
+// rate up to settings.sweeps.
+void CPutBoundary::Iterate(int sweeps)
+{
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+        if (Sweep() <= kSweepTolerance)
+            break;
+    }
 }
 
 void CPutBoundary::PrepareFinal()
@@ -290,27 +335,28 @@ void CPutBoundary::StartFrom(const CPutBoundary &start)
 
 void CPutBoundary::Solve(const PutModel &newModel, const BoundarySettings &newSettings)
 {
+    densityForm = UsesDensityForm(newModel);
     if (newSettings.roughSweeps > 0 && newSettings.intervals >= 4) {
         BoundarySettings half{std::max(newSettings.fixedPointOrder / 2, 4), newSettings.roughSweeps,
                               newSettings.intervals / 2, 0, 0};
         CPutBoundary rough;
+        rough.densityForm = densityForm;
         rough.Prepare(newModel, half);
         rough.StartFromApproximation();
-        for (int sweep = 0; sweep < half.sweeps; ++sweep)
-            rough.Sweep(sweep == 0);
+        rough.Iterate(half.sweeps);
         Prepare(newModel, newSettings);
         StartFrom(rough);
     } else {
         Prepare(newModel, newSettings);
         StartFromApproximation();
     }
-    for (int sweep = 0; sweep < settings.sweeps; ++sweep)
-        Sweep(sweep == 0);
+    Iterate(settings.sweeps);
     PrepareFinal();
 }
 
 void CPutBoundary::SolveFrom(const PutModel &newModel, const CPutBoundary &start, int sweeps)
 {
+    densityForm = start.densityForm;
     Prepare(newModel, start.settings);
     // The start's boundary, moved to the new limit X.
     sqrtH.resize(start.sqrtH.size());
@@ -319,8 +365,7 @@ void CPutBoundary::SolveFrom(const PutModel &newModel, const CPutBoundary &start
         sqrtH[k] = k + 1 == sqrtH.size() ? 0.0 : std::max(-std::log(b / exerciseLimit), 0.0);
     }
     Fit();
-    for (int sweep = 0; sweep < sweeps; ++sweep)
-        Sweep(sweep == 0);
+    Iterate(sweeps);
     PrepareFinal();
 }
 

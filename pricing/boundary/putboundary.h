@@ -11,7 +11,9 @@
 //
 // The boundary B(tau), tau the time left, solves B = e^(-(r-q)tau) N / D
 // (the fixed point in the form that stays stable for any r - q), iterated
-// on the Chebyshev nodes of sqrt(tau) on [0, sqrt(T)], where it is kept as
+// on the Chebyshev nodes of sqrt(tau) on [0, sqrt(T)] by Jacobi-Newton
+// steps (the derivative of the terms outside the integrals), where it is
+// kept as
 // H = ln(B/X)^2, X = min(1, r/q) its value at expiry, fitted by a
 // Chebyshev sum. The integrals along it run over u = tau sin^2(theta),
 // theta in [0, pi/2], whose Gauss-Legendre rule sees the square roots of
@@ -27,7 +29,8 @@ struct PutModel {
 };
 
 // (l, m, n)/p: the quadrature order of the fixed point's integrals, its
-// sweeps (the first a Jacobi-Newton step), the Chebyshev intervals of
+// sweeps at most (each a Jacobi-Newton step; they stop once the boundary
+// moves by less than 1e-11 of itself), the Chebyshev intervals of
 // sqrt(tau), and the order of the price's integral.
 struct BoundarySettings {
     int fixedPointOrder = 0;
@@ -67,6 +70,11 @@ public:
     // The boundary at a time left tau in [0, time], and B(time), below which
     // exercising now is optimal.
     double BoundaryAt(double tau) const;
+    // Whether the fixed point takes its second form (phi in the integrals;
+    // see boundarykernel.h) for this model: where r is near q. A boundary
+    // solved from another keeps that one's form, so that bumped boundaries
+    // move smoothly with the bump.
+    static bool UsesDensityForm(const PutModel &model);
     double Critical() const { return critical; }
     const BoundarySettings &Settings() const { return settings; }
 
@@ -74,7 +82,8 @@ private:
     void Prepare(const PutModel &newModel, const BoundarySettings &newSettings);
     void StartFromApproximation();
     void StartFrom(const CPutBoundary &start);
-    void Sweep(bool newton);
+    double Sweep();  // the largest move of ln B at a node
+    void Iterate(int sweeps);
     void Fit();
     void PrepareFinal();
     double SqrtH(double chebyshev) const;
@@ -82,6 +91,7 @@ private:
 
     PutModel model;
     BoundarySettings settings;
+    bool densityForm = false;
     double exerciseLimit = 1.0;  // X
     double critical = 1.0;
     std::vector<double> tau;          // nodes, tau[0] = time, tau[n] = 0

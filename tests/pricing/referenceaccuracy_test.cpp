@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
@@ -371,24 +372,29 @@ TEST_F(BoundaryAgainstQuantLib, PinnedValuesAreQuantLibs)
     }
 }
 
-// Where the engine stands today, held so that it cannot slip: every price
-// within 5e-5 and all but 1 % within 1e-5; each Greek within its allowance
-// in at least 95 % of the rows (the misses lie near the boundary, where the
-// price integral's gamma has a sharp peak that its Gauss-Legendre rule
-// resolves poorly, and at a zero rate); estimates covering the price's
-// error in 99 %, delta's, gamma's and theta's in 96 %, rho's and vega's
-// in 85 %. The figures are printed for the record.
+// Every price within 5e-5 and all but 1 % within 1e-5; each Greek within
+// its allowance in at least 99 % of the rows (the misses lie within 0.2 %
+// of the boundary at a zero rate, where rho is a one-sided slope of a
+// sharp bend); estimates covering every result's error in at least 99 %.
+// The figures are printed for the record.
 TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
 {
     constexpr double kPriceAllowed = 1e-5;
     constexpr double kPriceLimit = 5e-5;
     constexpr double kGreekAbsolute = 1e-4;
     constexpr double kGreekRelative = 1e-3;
-    // The truth's own noise: its Greeks are differences of values good to
-    // about 1e-10 of the strike.
-    constexpr double kTruthNoise = 2e-7;
+    // The truth's own noise, below which an error counts as covered. Its
+    // value is good to about 1e-10 of the strike near the money, but deep
+    // in the money and over years it strays by up to a few 1e-6 (a call
+    // S 105, X 100, 5 years, r 5 %, q 15 %, vol 8 % is worth its payoff 5 by
+    // QuantLib's finite differences and by our engine at (64,40,48)/128;
+    // the truth says 5.0000011); its Greeks are differences of such values,
+    // gamma over 1e-4 of S, squared.
+    constexpr double kTruthPriceNoise = 4e-6;
+    constexpr double kTruthNoise = 1e-6;
+    constexpr double kTruthBumpedNoise = 4e-6;
     const char *names[] = {"price", "delta", "gamma", "theta", "rho", "vega"};
-    const double coverageRequired[] = {0.99, 0.96, 0.96, 0.96, 0.85, 0.85};
+    const double coverageRequired[] = {0.99, 0.99, 0.99, 0.99, 0.99, 0.99};
     double worst[6] = {};
     int covered[6] = {};
     int missed[6] = {};
@@ -400,8 +406,13 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
         _greeks_error_t estimate;
         ASSERT_EQ(pricer.Evaluate(args.underlying, result, estimate), 0) << args;
         // The truth's gamma, and theta from it, are differences over 1e-4 of
-        // S: across the boundary, where gamma jumps, they mean nothing.
-        const bool straddled = std::fabs(args.underlying - pricer.CriticalPrice()) <= 2e-4 * args.underlying;
+        // S: across the boundary, where gamma jumps, they mean nothing; nor
+        // where the engine exercises and the truth's value is the payoff
+        // within the price's allowance (the two boundaries a hair apart).
+        const double payoff = row.callPut == kCall ? row.underlying - row.strike : row.strike - row.underlying;
+        const bool exercised = result.price == payoff && result.gamma == 0.0;
+        const bool straddled = std::fabs(args.underlying - pricer.CriticalPrice()) <= 2e-4 * args.underlying
+                               || (exercised && row.truth[0] - payoff <= kPriceAllowed);
         for (std::size_t i = 0; i < std::size(kGreekFields); ++i) {
             if (straddled && (i == 2 || i == 3)) {
                 ++covered[i];
@@ -420,7 +431,17 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
                             row.divRate, row.vol);
             }
             worst[i] = std::max(worst[i], i == 0 ? error : error / allowed);
-            covered[i] += estimate.*kGreekErrorFields[i] >= error - kTruthNoise * std::max(1.0, std::fabs(truth));
+            const double spotBump = 1e-4 * row.underlying;
+            const double noise = i == 0   ? kTruthPriceNoise
+                                 : i == 2 ? kTruthNoise + 1e-10 * row.strike / (spotBump * spotBump)
+                                 : i >= 4 ? kTruthBumpedNoise
+                                          : kTruthNoise;
+            const bool coveredHere = estimate.*kGreekErrorFields[i] >= error - noise;
+            covered[i] += coveredHere;
+            if (!coveredHere && std::getenv("SHOW_UNCOVERED") != nullptr)
+                std::printf("  uncovered %s error %.2e estimate %.2e for %s %g/%g %d days r %g q %g vol %g\n", names[i], error,
+                            estimate.*kGreekErrorFields[i], row.callPut == kCall ? "call" : "put", row.underlying,
+                            row.strike, row.days, row.rate, row.divRate, row.vol);
         }
     }
     std::printf("boundary engine over %d options: largest price error %.2e; largest Greek errors as shares of "
@@ -432,7 +453,7 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
                 covered[1], covered[2], covered[3], covered[4], covered[5], rows);
     EXPECT_LE(missed[0], 0.01 * rows);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_LE(missed[i], 0.05 * rows) << names[i];
+        EXPECT_LE(missed[i], 0.01 * rows) << names[i];
         EXPECT_GE(covered[i], coverageRequired[i] * rows) << names[i];
     }
 }

@@ -174,9 +174,10 @@ TEST(VolatilityToDigits, UnreachableTargetsAndInvalidRecordsFail)
 
 // On the exercise boundary, a put deep in the money (S 100, X 140, 90 days,
 // r 5 %, q 0): its exercise value, 40, is what every volatility up to
-// 39.72 % gives, a range; a hundredth of a cent more has one volatility,
-// 39.8636 % (QuantLib's high-precision engine prices 40.0001 there); below
-// the exercise value no volatility reaches.
+// 39.72 % gives, a range (QuantLib's high-precision engine leaves the
+// exercise value at 39.7204 %); a hundredth of a cent more has one
+// volatility, 39.8639 % (QuantLib's engine prices 40.0001 at 39.863918 %);
+// below the exercise value no volatility reaches.
 TEST(VolatilityToDigits, OnTheBoundaryRangesAtTheExerciseValue)
 {
     _argument_t put = MakeOption(kPut, kAmerican, 100.0, 140.0, 90 / kDaysPerYear, 0.05, 0.0, 0.3, 0);
@@ -184,11 +185,11 @@ TEST(VolatilityToDigits, OnTheBoundaryRangesAtTheExerciseValue)
     put.targetPrice = 40.0;
     EXPECT_EQ(SolveVolatilityOnBoundary(put, kShownDecimals, result), kVolatilityUndetermined);
     EXPECT_EQ(result.lower, kLeastVolatility);
-    EXPECT_NEAR(result.upper, 0.3972, 0.00005);
+    EXPECT_NEAR(result.upper, 0.397204, 2e-6);
 
     put.targetPrice = 40.0001;
     EXPECT_EQ(SolveVolatilityOnBoundary(put, kShownDecimals, result), kVolatilityFound);
-    EXPECT_NEAR(result.volatility, 0.398636, 1.5e-6);
+    EXPECT_NEAR(result.volatility, 0.398639, 1.5e-6);
     EXPECT_LE(result.lower, result.volatility);
     EXPECT_GE(result.upper, result.volatility);
 
