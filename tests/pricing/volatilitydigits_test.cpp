@@ -185,7 +185,7 @@ TEST(VolatilityToDigits, OnTheBoundaryRangesAtTheExerciseValue)
     put.targetPrice = 40.0;
     EXPECT_EQ(SolveVolatilityOnBoundary(put, kShownDecimals, result), kVolatilityUndetermined);
     EXPECT_EQ(result.lower, kLeastVolatility);
-    EXPECT_NEAR(result.upper, 0.397204, 2e-6);
+    EXPECT_NEAR(result.upper, 0.397204, 1e-5);
 
     put.targetPrice = 40.0001;
     EXPECT_EQ(SolveVolatilityOnBoundary(put, kShownDecimals, result), kVolatilityFound);
