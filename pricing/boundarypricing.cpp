@@ -16,9 +16,12 @@ namespace {
 // Chosen on Ju's table and a generated one (to five years, volatilities to
 // 120 %): the fixed point converges slowest for long, volatile options with
 // the rate well above the dividend, which take the sweeps.
-constexpr BoundarySettings kFineSettings{24, 16, 16, 40, 0};
-constexpr BoundarySettings kCoarseSettings{16, 12, 12, 32, 0};
+constexpr BoundarySettings kFineSettings{16, 16, 16, 40, 0};
+constexpr BoundarySettings kCoarseSettings{12, 12, 12, 32, 0};
 constexpr int kBumpedSweeps = 16;
+// A boundary near a zero rate, solved from the start because the option at
+// the record's rate has none: its fixed point converges slowest of all.
+constexpr int kColdSweeps = 24;
 
 // The rate's bump, and below it the bump near a zero rate, where the
 // American value bends sharply in the rate: rho there is the one-sided
@@ -94,10 +97,15 @@ void SolveSide(Side &side, const PutModel &model, const BoundarySettings &settin
     side.american = model.rate > 0.0;
     if (!side.american)
         return;
-    if (start != nullptr && start->american)
-        side.boundary.SolveFrom(model, start->boundary, kBumpedSweeps);
-    else
+    if (start == nullptr) {
         side.boundary.Solve(model, settings);
+    } else if (start->american) {
+        side.boundary.SolveFrom(model, start->boundary, kBumpedSweeps);
+    } else {
+        BoundarySettings cold = settings;
+        cold.sweeps = std::max(cold.sweeps, kColdSweeps);
+        side.boundary.Solve(model, cold);
+    }
 }
 
 enum BumpIndex { kRateFirst, kRateSecond, kVolUp, kVolDown, kBumps };
@@ -172,7 +180,10 @@ void SolveAll(const _argument_t &args, const BoundarySettings &settings, CBounda
     const double volBump = kVolBumpShare * args.vol;
     const Side *start = &solved.base;
     SolveSide(solved.bumped[kRateFirst], PutModelOf(args, rateFirst, args.vol), settings, start);
-    SolveSide(solved.bumped[kRateSecond], PutModelOf(args, rateSecond, args.vol), settings, start);
+    // A put at a zero rate has no boundary: the one at r + 2h starts from
+    // the one at r + h.
+    const Side *second = oneSided && !solved.base.american ? &solved.bumped[kRateFirst] : start;
+    SolveSide(solved.bumped[kRateSecond], PutModelOf(args, rateSecond, args.vol), settings, second);
     SolveSide(solved.bumped[kVolUp], PutModelOf(args, r, args.vol + volBump), settings, start);
     SolveSide(solved.bumped[kVolDown], PutModelOf(args, r, args.vol - volBump), settings, start);
 }

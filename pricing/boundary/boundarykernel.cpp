@@ -35,37 +35,52 @@ HWY_INLINE Vector Polynomial(Tag d, hn::Mask<Tag> first, Vector t, const double 
 // erfc(a) for a >= 0 from the rational approximations of the engine's
 // erf (errorfunction.h), both pairs of pieces at once and the right one
 // chosen per lane: absolute error near the last place of 1.
-HWY_INLINE Vector ComplementaryErrorFunction(Tag d, Vector a)
+HWY_INLINE Vector SmallArgumentPart(Tag d, Vector a, hn::Mask<Tag> nearZero)
 {
     using namespace erfcoefficients;
     const Vector one = hn::Set(d, 1.0);
-    const auto nearZero = hn::Lt(a, hn::Set(d, 0.84375));
-    const auto belowTail = hn::Lt(a, hn::Set(d, 1.25));
-    // Below 1.25 erf itself, in a^2 or a - 1; from there erfc by its
-    // exponential form, in 1/a^2. One division serves both.
     const Vector t = hn::IfThenElse(nearZero, hn::Mul(a, a), hn::Sub(a, one));
     constexpr double kNearP[7] = {pp0, pp1, pp2, pp3, pp4, 0.0, 0.0};
     constexpr double kMiddleP[7] = {pa0, pa1, pa2, pa3, pa4, pa5, pa6};
     constexpr double kNearQ[7] = {1.0, qq1, qq2, qq3, qq4, qq5, 0.0};
     constexpr double kMiddleQ[7] = {1.0, qa1, qa2, qa3, qa4, qa5, qa6};
+    const Vector ratio = hn::Div(Polynomial(d, nearZero, t, kNearP, kMiddleP), Polynomial(d, nearZero, t, kNearQ, kMiddleQ));
+    const Vector erf = hn::IfThenElse(nearZero, hn::MulAdd(a, ratio, a), hn::Add(hn::Set(d, erx), ratio));
+    return hn::Sub(one, erf);
+}
+
+HWY_INLINE Vector TailPart(Tag d, Vector a)
+{
+    using namespace erfcoefficients;
     const Vector far = hn::Max(a, hn::Set(d, 1.25));
-    const Vector inverse = hn::Div(one, far);
+    const Vector inverse = hn::Div(hn::Set(d, 1.0), far);
     const auto second = hn::Lt(far, hn::Set(d, 1.0 / 0.35));
     const Vector s = hn::Mul(inverse, inverse);
     constexpr double kSecondR[8] = {ra0, ra1, ra2, ra3, ra4, ra5, ra6, ra7};
     constexpr double kTailR[8] = {rb0, rb1, rb2, rb3, rb4, rb5, rb6, 0.0};
     constexpr double kSecondS[9] = {1.0, sa1, sa2, sa3, sa4, sa5, sa6, sa7, sa8};
     constexpr double kTailS[9] = {1.0, sb1, sb2, sb3, sb4, sb5, sb6, sb7, 0.0};
-    const Vector numerator = hn::IfThenElse(belowTail, Polynomial(d, nearZero, t, kNearP, kMiddleP),
-                                            Polynomial(d, second, s, kSecondR, kTailR));
-    const Vector denominator = hn::IfThenElse(belowTail, Polynomial(d, nearZero, t, kNearQ, kMiddleQ),
-                                              Polynomial(d, second, s, kSecondS, kTailS));
-    const Vector ratio = hn::Div(numerator, denominator);
-    const Vector erf = hn::IfThenElse(nearZero, hn::MulAdd(a, ratio, a), hn::Add(hn::Set(d, erx), ratio));
+    const Vector ratio = hn::Div(Polynomial(d, second, s, kSecondR, kTailR), Polynomial(d, second, s, kSecondS, kTailS));
     const Vector exponent = hn::Add(hn::NegMulAdd(far, far, hn::Set(d, -0.5625)), ratio);
     const Vector large = hn::Mul(hn::Exp(d, exponent), inverse);
-    const Vector tail = hn::IfThenElse(hn::Lt(a, hn::Set(d, 28.0)), large, hn::Zero(d));
-    return hn::IfThenElse(belowTail, hn::Sub(one, erf), tail);
+    return hn::IfThenElse(hn::Lt(a, hn::Set(d, 28.0)), large, hn::Zero(d));
+}
+
+// erfc(a) for a >= 0 from the rational approximations of the engine's erf
+// (errorfunction.h): below 1.25 erf itself (in a^2, or in a - 1 from
+// 0.84375), from there erfc by its exponential form (in 1/a^2, two pieces
+// split at 1/0.35), each pair of pieces formed at once and chosen per lane.
+// Neighbouring quadrature points mostly share a side of 1.25, and then only
+// that side is formed. Absolute error near the last place of 1.
+HWY_INLINE Vector ComplementaryErrorFunction(Tag d, Vector a)
+{
+    const auto belowTail = hn::Lt(a, hn::Set(d, 1.25));
+    const auto nearZero = hn::Lt(a, hn::Set(d, 0.84375));
+    if (hn::AllTrue(d, belowTail))
+        return SmallArgumentPart(d, a, nearZero);
+    if (hn::AllFalse(d, belowTail))
+        return TailPart(d, a);
+    return hn::IfThenElse(belowTail, SmallArgumentPart(d, a, nearZero), TailPart(d, a));
 }
 
 // Phi(x) = erfc(-x / sqrt 2) / 2, formed from the side of the smaller tail.

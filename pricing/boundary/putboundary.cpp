@@ -297,14 +297,15 @@ double CPutBoundary::Sweep()
 
 // Every sweep takes the Jacobi-Newton step: where the integrals weigh little
 // against the terms the step differentiates (near expiry, at small rates)
-// it converges quadratically where the plain sweep B = f(B) crawls. The
-// sweeps stop where no node moves by more than kSweepTolerance of itself:
-// a start from a nearby boundary takes few, a poor start at a near-zero
-// rate up to settings.sweeps.
-void CPutBoundary::Iterate(int sweeps)
+// it converges quadratically where the plain sweep B = f(B) crawls. A
+// solve from the start stops where no node moves by more than
+// kSweepTolerance of itself; a solve from a nearby boundary makes its
+// sweeps in full, so that two bumps of one boundary are treated alike and
+// their difference is smooth.
+void CPutBoundary::Iterate(int sweeps, bool untilStill)
 {
     for (int sweep = 0; sweep < sweeps; ++sweep) {
-        if (Sweep() <= kSweepTolerance)
+        if (Sweep() <= kSweepTolerance && untilStill)
             break;
     }
 }
@@ -343,14 +344,14 @@ void CPutBoundary::Solve(const PutModel &newModel, const BoundarySettings &newSe
         rough.densityForm = densityForm;
         rough.Prepare(newModel, half);
         rough.StartFromApproximation();
-        rough.Iterate(half.sweeps);
+        rough.Iterate(half.sweeps, true);
         Prepare(newModel, newSettings);
         StartFrom(rough);
     } else {
         Prepare(newModel, newSettings);
         StartFromApproximation();
     }
-    Iterate(settings.sweeps);
+    Iterate(settings.sweeps, true);
     PrepareFinal();
 }
 
@@ -365,7 +366,7 @@ void CPutBoundary::SolveFrom(const PutModel &newModel, const CPutBoundary &start
         sqrtH[k] = k + 1 == sqrtH.size() ? 0.0 : std::max(-std::log(b / exerciseLimit), 0.0);
     }
     Fit();
-    Iterate(sweeps);
+    Iterate(sweeps, false);
     PrepareFinal();
 }
 

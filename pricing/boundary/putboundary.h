@@ -60,8 +60,8 @@ public:
     // solved node by node) in settings.sweeps sweeps.
     void Solve(const PutModel &model, const BoundarySettings &settings);
     // Finds the boundary of a model near `start`'s (the same time, a rate or
-    // volatility bumped), starting from `start`'s boundary, in `sweeps`
-    // sweeps of start's settings.
+    // volatility bumped), starting from `start`'s boundary, in exactly
+    // `sweeps` sweeps of start's settings.
     void SolveFrom(const PutModel &model, const CPutBoundary &start, int sweeps);
 
     // The value at `spot` (> 0). Any number of threads may call this at once.
@@ -83,7 +83,7 @@ private:
     void StartFromApproximation();
     void StartFrom(const CPutBoundary &start);
     double Sweep();  // the largest move of ln B at a node
-    void Iterate(int sweeps);
+    void Iterate(int sweeps, bool untilStill);
     void Fit();
     void PrepareFinal();
     double SqrtH(double chebyshev) const;
