@@ -35,6 +35,12 @@ constexpr Coarser kCoarser[] = {{1, 2, 1.0}, {2, 3, 2.0}, {3, 4, 3.0}};
 // two step counts can agree by chance while both are off).
 constexpr double kSafety = 2.0;
 
+// The tree's rho and vega are held to the exercise-boundary engine's: their
+// distance to it, so scaled, and that engine's own error at the setting it
+// takes there (per percentage point), bound them.
+constexpr double kYardstickSafety = 1.25;
+constexpr double kYardstickError = 2e-5;
+
 // Rounding alone: the tree's node values carry errors of this order of the
 // prices they are made of, so no estimate is below it.
 constexpr double kRoundingShare = 1e-10;
@@ -85,8 +91,19 @@ _greeks_error_t Estimate(const _argument_t &args, const _greeks_t &result, const
         error.*kGreekErrorFields[i] = kSafety * spread[i];
     const double rounding = kRoundingShare * (args.underlying + args.strike + std::fabs(result.price));
     error.price = std::max(error.price, rounding);
-    if (!withRhoVega)
+    if (!withRhoVega) {
         error.rho = error.vega = kNotANumber;
+        return error;
+    }
+    // Near the exercise boundary and at a zero rate the tree's rho and vega
+    // can be off by a bias that every step count shares, which no spread
+    // reveals: the exercise-boundary engine's rho and vega bound it.
+    double yardRho;
+    double yardVega;
+    if (RhoVegaYardstick(args, yardRho, yardVega) == kErrorNone) {
+        error.rho = std::max(error.rho, kYardstickSafety * std::fabs(result.rho - yardRho) + kYardstickError);
+        error.vega = std::max(error.vega, kYardstickSafety * std::fabs(result.vega - yardVega) + kYardstickError);
+    }
     return error;
 }
 

@@ -53,13 +53,20 @@ inline constexpr double _greeks_error_t::*kGreekErrorFields[] = {
 // 1/n, so the price at n/2 steps lies about one error away, at 2n/3 half an
 // error and at 3n/4 a third. The largest of the three spreads, so scaled
 // and doubled, covers the swings of the binomial error in n that a single
-// spread can miss. Every result, rho and vega included, is estimated so
-// from the same three evaluations. Cost, measured beside the plain
-// control variate with Greeks on an American put (bench/accuracy_bench.cpp):
-// 4.0 times its time at 20 steps (31 against 7.8 microseconds), 3.3 times
-// at 200 (89 against 27), 2.4 times at 1000 (0.64 against 0.27 ms); the
-// coarser evaluations are of their own, whose few trees fill the vector
-// lanes less.
+// spread can miss. Every result is estimated so from the same three
+// evaluations. Rho and vega besides are held to the exercise-boundary
+// engine's (RhoVegaYardstick, boundarypricing.h): near the exercise
+// boundary and at a zero rate the tree's rho can carry a bias that every
+// step count shares (a put at r 3.57 %, q 3.56 %: -0.0932 at 200 steps,
+// -0.0571 at 1000, the truth -0.0372), and their estimates are at least
+// 1.25 times the distance to that engine's plus 2e-5; over a table of 120
+// such options they cover rho's error in 119 and vega's in all
+// (tests/pricing/referenceaccuracy_test.cpp). Cost, measured beside the
+// plain control variate with Greeks on an American put
+// (bench/accuracy_bench.cpp): 4.0 times its time at 20 steps (31 against
+// 7.8 microseconds), 3.3 times at 200 (89 against 27), 2.4 times at 1000
+// (0.64 against 0.27 ms), before the yardstick, which adds about 0.2 ms
+// with rho and vega (nothing without them).
 int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
 // What EvaluateAuto found.

@@ -334,3 +334,27 @@ int CalculateOnBoundaryWithErrorEstimate(const _argument_t &args, _greeks_t &res
 {
     return CBoundaryPricer(args, true).Evaluate(args.underlying, result, error);
 }
+
+int RhoVegaYardstick(const _argument_t &args, double &rho, double &vega)
+{
+    _argument_t record = args;
+    record.steps = 1;
+    record.skipRhoVega = 0;
+    const int code = ValidateArguments(record, kKindBinomial);
+    if (code != kErrorNone)
+        return code;
+    if (record.euroAmer == 0 || record.time == 0.0) {
+        _greeks_t closed;
+        CBlackScholes().Calculate(record, closed);
+        rho = closed.rho;
+        vega = closed.vega;
+        return kErrorNone;
+    }
+    CBoundaryPricer::Solved solved;
+    SolveAll(record, kCoarseSettings, solved);
+    OptionValue base;
+    const _greeks_t result = ResultsAt(record, solved, record.underlying, base);
+    rho = result.rho;
+    vega = result.vega;
+    return kErrorNone;
+}

@@ -90,4 +90,11 @@ int CalculateOnBoundary(const _argument_t &args, _greeks_t &result);
 // With the error estimate.
 int CalculateOnBoundaryWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
+// Rho and vega of the record (its skipRhoVega and steps not read) from the
+// engine at the coarser setting of its estimate ((12, 12, 12)/32, within
+// about 1e-5 of the truth per percentage point): the yardstick that the
+// binomial model's error estimate holds its rho and vega to (accuracy.h).
+// About 0.2 ms. 0 or the validation code.
+int RhoVegaYardstick(const _argument_t &args, double &rho, double &vega);
+
 #endif

@@ -258,6 +258,81 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
     EXPECT_GE(withinTen, ratios.size() / 2);
 }
 
+// The tree's rho and vega near the exercise boundary and at a zero rate,
+// where every step count can share a bias: their estimates cover the
+// error against the exercise-boundary engine (good to about 1e-6 there) in
+// at least 95 % of a generated table, and in the two cases that showed it
+// (a put at r 3.57 %, q 3.56 %, where rho at 200 steps is -0.0932 and the
+// truth -0.03716 by QuantLib's high-precision engine; a one-day call deep
+// in the money, rho 0.0052 at every step count, the truth 0.00629).
+TEST(ErrorEstimate, TreeRhoAndVegaCoveredNearTheBoundaryAndAtZeroRate)
+{
+    struct Known {
+        _argument_t args;
+        double rho;
+    };
+    const Known known[] = {
+        {MakeOption(kPut, kAmerican, 75.66, 100.0, 515 / kDaysPerYear, 0.0357, 0.0356, 0.138, 200), -0.037164},
+        {MakeOption(kPut, kAmerican, 75.66, 100.0, 515 / kDaysPerYear, 0.0357, 0.0356, 0.138, 1000), -0.037164},
+        {MakeOption(kCall, kAmerican, 477.48, 382.0, 1 / kDaysPerYear, 0.10, 0.08, 0.25, 200), 0.006292},
+        {MakeOption(kCall, kAmerican, 477.48, 382.0, 1 / kDaysPerYear, 0.10, 0.08, 0.25, 1000), 0.006292},
+    };
+    for (const Known &c : known) {
+        _greeks_t tree;
+        _greeks_error_t estimate;
+        ASSERT_EQ(CalculateWithErrorEstimate(c.args, tree, estimate), 0) << c.args;
+        _greeks_t truth;
+        ASSERT_EQ(CalculateOnBoundary(c.args, truth), 0) << c.args;
+        EXPECT_NEAR(truth.rho, c.rho, 2e-6) << c.args;
+        EXPECT_GE(estimate.rho, std::fabs(tree.rho - truth.rho)) << c.args;
+        EXPECT_GE(estimate.vega, std::fabs(tree.vega - truth.vega)) << c.args;
+    }
+
+    constexpr std::uint64_t kSeed = 20261217;
+    constexpr int kCases = 120;
+    const std::array<int, 7> days = {1, 7, 30, 91, 365, 730, 1825};
+    const std::array<double, 5> vols = {0.05, 0.14, 0.25, 0.5, 1.0};
+    const std::array<double, 5> rates = {0.0, 0.0, 0.02, 0.05, 0.1};
+    const std::array<double, 4> divRates = {0.0, 0.02, 0.06, 0.12};
+    const std::array<int, 5> stepCounts = {20, 50, 200, 500, 1000};
+    const std::array<double, 6> fromBoundary = {-0.02, -0.005, 0.0005, 0.005, 0.02, 0.1};
+    std::mt19937_64 random(kSeed);
+    const auto pick = [&random](const auto &values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+    };
+    int cases = 0;
+    int rhoCovered = 0;
+    int vegaCovered = 0;
+    for (int i = 0; i < kCases; ++i) {
+        const int callPut = i % 2 == 0 ? kPut : kCall;
+        double rate = pick(rates);
+        double divRate = pick(divRates);
+        if (i % 3 == 0)
+            divRate = rate;  // r = q, where rho bends sharpest
+        _argument_t args = MakeOption(callPut, kAmerican, 100.0, 100.0, pick(days) / kDaysPerYear, rate, divRate,
+                                      pick(vols), pick(stepCounts));
+        // Near the boundary where there is one (a put needs r > 0, a call
+        // q > 0); at a zero rate the put is priced around the money.
+        const double critical = CBoundaryPricer(args, false).CriticalPrice();
+        if (std::isfinite(critical) && critical > 0.0 && critical < 1e4) {
+            const double side = callPut == kPut ? 1.0 : -1.0;
+            args.underlying = std::round(critical * (1.0 + side * pick(fromBoundary)) * 100.0) / 100.0;
+        }
+        _greeks_t tree;
+        _greeks_error_t estimate;
+        ASSERT_EQ(CalculateWithErrorEstimate(args, tree, estimate), 0) << args;
+        _greeks_t truth;
+        ASSERT_EQ(CalculateOnBoundary(args, truth), 0) << args;
+        ++cases;
+        rhoCovered += estimate.rho >= std::fabs(tree.rho - truth.rho);
+        vegaCovered += estimate.vega >= std::fabs(tree.vega - truth.vega);
+    }
+    std::printf("tree near the boundary and at zero rates: rho covered in %d of %d, vega in %d\n", rhoCovered, cases,
+                vegaCovered);
+    EXPECT_GE(rhoCovered, 0.95 * cases);
+    EXPECT_GE(vegaCovered, 0.95 * cases);
+}
+
 // The estimate sits beside the result without touching it, and says
 // exactly nothing where nothing is approximated.
 TEST(ErrorEstimate, LeavesTheResultAsItIsAndIsZeroWhereExact)
