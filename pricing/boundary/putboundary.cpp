@@ -18,7 +18,7 @@ constexpr double kDensityFormReach = 0.1;
 
 // The sweeps end once no node of the boundary moves by more than this share
 // of itself.
-constexpr double kSweepTolerance = 1e-11;
+constexpr double kSweepTolerance = 1e-8;
 
 // Newton steps of the start at one node: a start need not be exact.
 constexpr int kStartIterations = 4;

@@ -30,7 +30,7 @@ struct PutModel {
 
 // (l, m, n)/p: the quadrature order of the fixed point's integrals, its
 // sweeps at most (each a Jacobi-Newton step; they stop once the boundary
-// moves by less than 1e-11 of itself), the Chebyshev intervals of
+// moves by less than 1e-8 of itself), the Chebyshev intervals of
 // sqrt(tau), and the order of the price's integral.
 struct BoundarySettings {
     int fixedPointOrder = 0;
