@@ -35,6 +35,18 @@ HWY_INLINE Vector Polynomial(Tag d, hn::Mask<Tag> first, Vector t, const double 
 // erfc(a) for a >= 0 from the rational approximations of the engine's
 // erf (errorfunction.h), both pairs of pieces at once and the right one
 // chosen per lane: absolute error near the last place of 1.
+// e^x, and exactly 0 below kLeastExponent: values near the smallest
+// normal double would make every product they enter crawl through the
+// processor's subnormal path.
+constexpr double kLeastExponent = -690.0;
+
+HWY_INLINE Vector Exponential(Tag d, Vector x)
+{
+    const Vector least = hn::Set(d, kLeastExponent);
+    const Vector value = hn::Exp(d, hn::Max(x, least));
+    return hn::IfThenElse(hn::Lt(x, least), hn::Zero(d), value);
+}
+
 HWY_INLINE Vector SmallArgumentPart(Tag d, Vector a, hn::Mask<Tag> nearZero)
 {
     using namespace erfcoefficients;
@@ -62,7 +74,7 @@ HWY_INLINE Vector TailPart(Tag d, Vector a)
     constexpr double kTailS[9] = {1.0, sb1, sb2, sb3, sb4, sb5, sb6, sb7, 0.0};
     const Vector ratio = hn::Div(Polynomial(d, second, s, kSecondR, kTailR), Polynomial(d, second, s, kSecondS, kTailS));
     const Vector exponent = hn::Add(hn::NegMulAdd(far, far, hn::Set(d, -0.5625)), ratio);
-    const Vector large = hn::Mul(hn::Exp(d, exponent), inverse);
+    const Vector large = hn::Mul(Exponential(d, exponent), inverse);
     return hn::IfThenElse(hn::Lt(a, hn::Set(d, 28.0)), large, hn::Zero(d));
 }
 
@@ -93,7 +105,7 @@ HWY_INLINE Vector Normal(Tag d, Vector x)
 
 HWY_INLINE Vector Density(Tag d, Vector x)
 {
-    return hn::Mul(hn::Set(d, kInverseRootTwoPi), hn::Exp(d, hn::Mul(hn::Set(d, -0.5), hn::Mul(x, x))));
+    return hn::Mul(hn::Set(d, kInverseRootTwoPi), Exponential(d, hn::Mul(hn::Set(d, -0.5), hn::Mul(x, x))));
 }
 
 HWY_INLINE double Total(Tag d, Vector v)
