@@ -23,7 +23,11 @@ QString EvaluationFailureText(int errorCode)
     case kErrorSteps:
         return QStringLiteral("steps must be at least 1");
     case kErrorImpliedVol:
+    case kErrorPriceBelowBound:
+    case kErrorPriceAboveBound:
         return QStringLiteral("no volatility reproduces this price");
+    case kErrorImpliedVolAtExpiry:
+        return QStringLiteral("no volatility at expiry: the option is worth its payoff");
     case kErrorNoMemory:
         return QStringLiteral("not enough memory for the tree");
     default:
