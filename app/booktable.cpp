@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "optionfields.h"
 #include "portfoliomodel.h"
@@ -47,6 +48,18 @@ QString Number(double value, double error)
 QString Number(const QVariant &value, const QVariant &error)
 {
     return value.userType() == QMetaType::Double ? Number(value.toDouble(), error.toDouble()) : value.toString();
+}
+
+// An Auto row's number, from its exercise boundary, as the calculator's Auto
+// shows it: without " ± " where its estimate is at most half a unit of the
+// last decimal, so every decimal is right.
+QString AutoNumber(const QVariant &value, const QVariant &error)
+{
+    const double estimate = error.toDouble();
+    if (value.userType() == QMetaType::Double && std::isfinite(estimate) &&
+        estimate <= 0.5 / std::pow(10.0, kBookPrecision))
+        return FormatValue(value.toDouble(), kBookPrecision);
+    return Number(value, error);
 }
 
 }  // namespace
@@ -135,7 +148,8 @@ QString CBookTableModel::ToolTip(const QModelIndex &index) const
            + (index.row() == kTotalsLine
                   ? QStringLiteral("\n± bounds the total's error: the sum of the rows' estimates")
                   : QStringLiteral("\n± is the estimated error of the American tree at the row's steps, from how "
-                                   "far the number moves at fewer steps"));
+                                   "far the number moves at fewer steps (an Auto row's, from its exercise "
+                                   "boundary, shows only where it reaches the fourth decimal)"));
 }
 
 QVariant CBookTableModel::data(const QModelIndex &index, int role) const
@@ -149,8 +163,13 @@ QVariant CBookTableModel::data(const QModelIndex &index, int role) const
         const QModelIndex cell = source.index(index.row() - 1, column);
         const QVariant value = source.data(cell);
         switch (role) {
-        case Qt::DisplayRole:
-            return Number(value, source.data(cell, CPortfolioModel::kErrorRole));
+        case Qt::DisplayRole: {
+            const _portfolio_element_t *element = source.Element(source.IdAt(index.row() - 1));
+            const bool automatic = element != nullptr && element->args.euroAmer != 0 &&
+                                   element->args.steps == kAutoRowSteps;
+            const QVariant error = source.data(cell, CPortfolioModel::kErrorRole);
+            return automatic ? AutoNumber(value, error) : Number(value, error);
+        }
         case Qt::ForegroundRole:
             return source.data(cell, CPortfolioModel::kStaleRole).toBool() ? QVariant(kStaleColor) : QVariant();
         case Qt::TextAlignmentRole:

@@ -10,7 +10,6 @@
 
 struct _window_evaluation_t;
 
-class CAutoEvaluation;
 class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
@@ -67,22 +66,16 @@ public:
     void UpdateInputControls();
     void ShowCalculating(bool calculatingFlag);
 
-    // The inputs as an option's record, in years and fractions.
+    // The inputs as an option's record, in years and fractions; "Auto"
+    // steps as kAutoSteps, which a portfolio row keeps as its Auto.
     _argument_t ReadArguments() const;
-    // The same for a portfolio row, which holds an explicit step count.
-    _argument_t RowArguments() const;
-    // Values the option in the inputs, at once or, with Auto steps, off the
-    // GUI thread.
+    // Values the option in the inputs and shows the answer.
     void Evaluate();
-    // Waits for an Auto evaluation still running, at most its time bound.
-    void Finish();
 
 private:
     // Shows the answer to `asked` in the result column, and writes the price
     // or the volatility found into the other mode's input.
     void DisplayEvaluation(const CShownResult::Question &asked, const _window_evaluation_t &evaluation);
-    // The step count a portfolio row gets while the steps input reads "Auto".
-    std::int32_t AutoStepsForRow(const _argument_t &args) const;
 
     std::function<void(bool)> calculating;
     CalcType calcType = CalcType::Price;
@@ -131,11 +124,6 @@ private:
     QPushButton *quitButton = nullptr;
     // Which mode and inputs the result labels answer.
     CShownResult *shownResult = nullptr;
-    // Evaluations with Auto steps, off the GUI thread.
-    CAutoEvaluation *autoEvaluation = nullptr;
-    // The steps Auto settled on for the result shown, 0 where it came from
-    // an explicit count.
-    std::int32_t shownAutoSteps = 0;
 };
 
 #endif

@@ -56,7 +56,8 @@ void CPortfolioPanel::CreateHeader(QVBoxLayout *column)
         {"callPutHeaderLabel", OptionField::CallPut}, {"euroAmerHeaderLabel", OptionField::EuroAmer},
         {"strikeHeaderLabel", OptionField::Strike},   {"timeHeaderLabel", OptionField::Time},
         {"rateHeaderLabel", OptionField::Rate},       {"divRateHeaderLabel", OptionField::DivRate},
-        {"volHeaderLabel", OptionField::Vol},         {"quantityHeaderLabel", OptionField::Quantity},
+        {"volHeaderLabel", OptionField::Vol},         {"stepsHeaderLabel", OptionField::Steps},
+        {"quantityHeaderLabel", OptionField::Quantity},
     };
     for (const auto &nameAndColumn : columns) {
         QLabel *caption = Named(new QLabel, nameAndColumn.first);

@@ -39,13 +39,12 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     ScreenFitter::Install(this);
 }
 
-// Auto's time bound ends it within half a second; a portfolio pricing stops
-// after the evaluations under way. Neither may still run once the portfolio
-// and the engine's shared tables go, and the book reads the portfolio to the
-// last, so the portfolio's part goes before the widget tree.
+// A portfolio pricing stops after the evaluations under way; it may not
+// still run once the portfolio and the engine's shared tables go, and the
+// book reads the portfolio to the last, so the portfolio's part goes before
+// the widget tree.
 VelmoraAdmin::~VelmoraAdmin()
 {
-    calculator->Finish();
     delete portfolioPanel;
 }
 
@@ -227,7 +226,7 @@ void VelmoraAdmin::QuitButtonClicked()
 
 void VelmoraAdmin::AddToPortfolioClicked()
 {
-    portfolioPanel->AddRow(calculator->RowArguments());
+    portfolioPanel->AddRow(calculator->ReadArguments());
     if (plotPanel->Shown()) {
         ReplotCalculatedGreeks();
     }

@@ -23,9 +23,11 @@ QString EvaluationFailureText(int errorCode)
     case kErrorSteps:
         return QStringLiteral("steps must be at least 1");
     case kErrorImpliedVol:
-    case kErrorPriceBelowBound:
-    case kErrorPriceAboveBound:
         return QStringLiteral("no volatility reproduces this price");
+    case kErrorPriceBelowBound:
+        return QStringLiteral("no volatility gives so low a price: it is below the option's least value");
+    case kErrorPriceAboveBound:
+        return QStringLiteral("no volatility gives so high a price: it is above the option's greatest value");
     case kErrorImpliedVolAtExpiry:
         return QStringLiteral("no volatility at expiry: the option is worth its payoff");
     case kErrorNoMemory:

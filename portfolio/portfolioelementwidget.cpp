@@ -51,6 +51,7 @@ void PortfolioElementWidget::CreateControls()
     rateSpinBox = new QDoubleSpinBox;
     divRateSpinBox = new QDoubleSpinBox;
     volSpinBox = new QDoubleSpinBox;
+    stepsSpinBox = new QSpinBox;
     quantitySpinBox = new QSpinBox;
     removeButton = new QPushButton("X");
 }
@@ -69,6 +70,9 @@ void PortfolioElementWidget::ConfigureControls()
     SetupPortfolioSpinBox(rateSpinBox, OptionField::Rate);
     SetupPortfolioSpinBox(divRateSpinBox, OptionField::DivRate);
     SetupPortfolioSpinBox(volSpinBox, OptionField::Vol);
+    SetupPortfolioSpinBox(stepsSpinBox, OptionField::Steps);
+    stepsSpinBox->setToolTip(QStringLiteral(
+        "Binomial tree steps of an American row; Auto, below 1, values it on its exercise boundary instead"));
     SetupPortfolioSpinBox(quantitySpinBox, OptionField::Quantity);
 
     removeButton->setFixedWidth(kRemoveButtonWidth);
@@ -78,8 +82,8 @@ void PortfolioElementWidget::ConfigureControls()
     SetWidgetStyleColors("black", "red", removeButton);
 
     for (QWidget *control : std::initializer_list<QWidget *>{callPutLabel, euroAmerLabel, strikeSpinBox, timeSpinBox,
-                                                             rateSpinBox, divRateSpinBox, volSpinBox, quantitySpinBox,
-                                                             removeButton})
+                                                             rateSpinBox, divRateSpinBox, volSpinBox, stepsSpinBox,
+                                                             quantitySpinBox, removeButton})
         rowLayout->addWidget(control);
     setLayout(rowLayout);
 }
@@ -98,6 +102,9 @@ void PortfolioElementWidget::FillFromElement()
     rateSpinBox->setValue(element->Shown(OptionField::Rate));
     divRateSpinBox->setValue(element->Shown(OptionField::DivRate));
     volSpinBox->setValue(element->Shown(OptionField::Vol));
+    stepsSpinBox->setValue(static_cast<int>(element->Shown(OptionField::Steps)));
+    // Only an American row's steps mean anything.
+    stepsSpinBox->setEnabled(element->args.euroAmer != 0);
     quantitySpinBox->setValue(element->quantity);
 }
 
@@ -156,6 +163,8 @@ void PortfolioElementWidget::FillQuietly()
     SetQuietly(rateSpinBox, element->Shown(OptionField::Rate));
     SetQuietly(divRateSpinBox, element->Shown(OptionField::DivRate));
     SetQuietly(volSpinBox, element->Shown(OptionField::Vol));
+    SetQuietly(stepsSpinBox, static_cast<int>(element->Shown(OptionField::Steps)));
+    stepsSpinBox->setEnabled(element->args.euroAmer != 0);
     SetQuietly(quantitySpinBox, element->quantity);
 }
 
@@ -172,6 +181,8 @@ void PortfolioElementWidget::ConnectControls()
             &PortfolioElementWidget::DivRateValueChanged);
     connect(volSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &PortfolioElementWidget::VolValueChanged);
+    connect(stepsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int steps) { ApplyEdit(OptionField::Steps, steps); });
     connect(quantitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &PortfolioElementWidget::QuantityValueChanged);
     connect(removeButton, &QPushButton::clicked, this, &PortfolioElementWidget::RemoveButtonClicked);

@@ -76,6 +76,9 @@ private:
     QDoubleSpinBox *rateSpinBox;
     QDoubleSpinBox *divRateSpinBox;
     QDoubleSpinBox *volSpinBox;
+    // The tree's steps of an American row, or Auto (0): its exercise
+    // boundary. Written through a connection of its own.
+    QSpinBox *stepsSpinBox;
     QSpinBox *quantitySpinBox;
     QPushButton *removeButton;
     CPortfolioModel *model = nullptr;
