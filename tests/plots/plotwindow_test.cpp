@@ -19,6 +19,7 @@
 #include "testoptions.h"
 #include "velmoraadmin.h"
 #include "windowdriver.h"
+#include <QLayout>
 
 namespace {
 
@@ -210,7 +211,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(plotWidget->isHidden());
     QVERIFY(!SweptSinceParked(row));
 
-    row->findChild<QSpinBox *>()->setValue(3);
+    static_cast<QSpinBox *>(row->layout()->itemAt(WindowDriver::kQuantityColumn)->widget())->setValue(3);
     QVERIFY(SweptSinceParked(row));
     driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Vega");
     QCOMPARE(SamplesIn(window, 0), shown);
@@ -222,7 +223,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(!SweptSinceParked(row));
     QCOMPARE(SamplesIn(window, 0), shown);
 
-    row->findChild<QSpinBox *>()->setValue(2);
+    static_cast<QSpinBox *>(row->layout()->itemAt(WindowDriver::kQuantityColumn)->widget())->setValue(2);
     QCOMPARE(CurveIn(window, 0)->title().text(), QString("Vega"));
     QCOMPARE(SamplesIn(window, 0).size(), 100);
 }

@@ -137,7 +137,7 @@ TEST(PortfolioModel, TableEditsConvertUnitsAsTheRowsDo)
     QStringList captions;
     for (int column = 0; column < model.columnCount(); ++column)
         captions << model.headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, QStringList({"C/P", "E/A", "Strike", "Time", "Rate", "DivRate", "Vol", "Quant", "Value",
+    EXPECT_EQ(captions, QStringList({"C/P", "E/A", "Strike", "Time", "Rate", "DivRate", "Vol", "Steps", "Quant", "Value",
                                      "Delta", "Gamma", "Theta", "Rho", "Vega"}));
 }
 

@@ -461,7 +461,7 @@ void WindowTest::portfolioHeaderAndButtonFonts()
     } columns[] = {
         {"callPutHeaderLabel", "C/P"}, {"euroAmerHeaderLabel", "E/A"}, {"strikeHeaderLabel", "Strike"},
         {"timeHeaderLabel", "Time"},   {"rateHeaderLabel", "Rate"},    {"divRateHeaderLabel", "DivRate"},
-        {"volHeaderLabel", "Vol"},     {"quantityHeaderLabel", "Quant"},
+        {"volHeaderLabel", "Vol"},     {"stepsHeaderLabel", "Steps"}, {"quantityHeaderLabel", "Quant"},
     };
     QCOMPARE(headerLayout->count(), int(std::size(columns)));
     int position = 0;
