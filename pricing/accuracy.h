@@ -92,12 +92,9 @@ struct _auto_result_t {
     bool reached = false;
 };
 
-// The step counts that EvaluateAuto once tried, kept for the window's
-// probes of the tree: kAutoFirstSteps, then twice as many each time, up to
-// kAutoMaxSteps.
+// The step count EvaluateAuto's check of the record reads, since the
+// record's own (Auto's 0) is no valid count; no tree is built with it.
 constexpr std::int32_t kAutoFirstSteps = 25;
-constexpr std::int32_t kAutoMaxSteps = 25 * 1024;
-constexpr std::int32_t kAutoMaxGreekSteps = 1000;
 
 // Evaluates an option to a requested accuracy instead of a step count
 // (args.steps is not read; every other field as for Evaluate, and
