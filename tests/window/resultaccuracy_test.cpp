@@ -530,10 +530,23 @@ void ResultAccuracyTest::portfolioRowUnderAutoIsAnAutoRow()
     const QString total = BookText(CBookTableModel::kTotalsLine, 0);
     QVERIFY2(std::fabs(Parse(total).figure - 2 * Parse(price).figure) <= 2 * kFourthDecimal, qPrintable(total));
 
+    // An edit of an Auto row's volatility prices it on its new boundary.
+    static_cast<QDoubleSpinBox *>(driver->RowControl(0, WindowDriver::kVolColumn))->setValue(40.0);
+    WindowOption edited = put;
+    edited.volPercent = 40.0;
+    _auto_result_t automatic;
+    QCOMPARE(EvaluateAuto(ArgumentsOf(edited), kAutoPriceTolerance, 0.0, automatic), 0);
+    QCOMPARE(BookText(CBookTableModel::LineOf(0), 0), QString::number(automatic.greeks.price, 'f', 4));
+    QCOMPARE(BookText(CBookTableModel::LineOf(0), 4), QString::number(automatic.greeks.rho, 'f', 4));
+
     // A European row has no use for steps: its box is off.
     driver->Click("euroButton");
     driver->Click("addToPortfolioButton");
     QVERIFY(!driver->RowControl(2, WindowDriver::kStepsColumn)->isEnabled());
+    QCOMPARE(driver->Row(2)->element->args.steps, 0);
+    _argument_t european = ArgumentsOf(put);
+    european.euroAmer = kEuropean;
+    QCOMPARE(BookText(CBookTableModel::LineOf(2), 0), QString::number(QuantLibEuropean(european).price, 'f', 4));
 }
 
 // An expired row is worth its payoff, gamma and theta 0: beside a live row
