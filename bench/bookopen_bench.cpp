@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <time.h>
 
 #include "portfoliodocument.h"
 #include "portfolioelementwidget.h"
@@ -37,7 +38,10 @@
 //   longest_gap_ms the longest the event loop went without turning, from
 //                 the open to the last figure: how long the window did not
 //                 answer;
-//   span_gap_ms   the same while the span is stepped up once, which prices
+//   longest_busy_ms the most processor time the window's thread spent
+//                 between two turns of its loop: the gap less the time the
+//                 machine gave to other work (other programs, the pricing);
+//   span_gap_ms   the same as longest_gap_ms while the span is stepped up once, which prices
 //                 every row again;
 //   peak_rss_mb   the process's peak resident memory.
 // Run as: velmora_bench --benchmark_filter=WindowOpensBook
@@ -109,9 +113,13 @@ public:
         since.start();
         QElapsedTimer lastTurn;
         lastTurn.start();
+        qint64 lastCpu = ThreadCpuNs();
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
             longestGap = std::max(longestGap, lastTurn.nsecsElapsed());
             lastTurn.restart();
+            const qint64 cpu = ThreadCpuNs();
+            longestBusy = std::max(longestBusy, cpu - lastCpu);
+            lastCpu = cpu;
             if (done() || since.elapsed() > kGiveUpMs)
                 loop.quit();
         });
@@ -122,9 +130,20 @@ public:
     }
 
     double LongestGapMs() const { return longestGap / 1e6; }
+    double LongestBusyMs() const { return longestBusy / 1e6; }
 
 private:
+    // The time the window's thread itself ran, apart from the time the
+    // machine gave to other work.
+    static qint64 ThreadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
     qint64 longestGap = 0;
+    qint64 longestBusy = 0;
 };
 
 double PeakRssMb()
@@ -201,6 +220,7 @@ void WindowOpensBook(benchmark::State &state)
         spanWatch.RunUntil([] { return true; });
         state.counters["span_gap_ms"] = spanWatch.LongestGapMs();
         state.counters["longest_gap_ms"] = watch.LongestGapMs();
+        state.counters["longest_busy_ms"] = watch.LongestBusyMs();
         state.counters["peak_rss_mb"] = PeakRssMb();
         recompute->Stop();
     }

@@ -30,6 +30,9 @@ constexpr double kEstimateFactor = 4.0;
 constexpr double kPieceCost = 14000.0;
 constexpr std::size_t kPieceRows = 256;
 constexpr int kReferenceFirstRounds = 4;
+// The pieces taken into the model in one turn of the event loop, a few
+// milliseconds' work for the views.
+constexpr std::size_t kPiecesPerTurn = 4;
 
 double EvaluationCost(const _row_inputs_t &inputs)
 {
@@ -278,11 +281,19 @@ void CPortfolioRecompute::TakePriced()
     Job *const job = current.get();
     std::vector<int> ready;
     bool finished = false;
+    bool more = false;
     {
         const std::lock_guard<std::mutex> lock(job->mutex);
-        ready.swap(job->ready);
-        finished = job->running == 0;
+        const std::size_t taken = std::min(job->ready.size(), kPiecesPerTurn);
+        ready.assign(job->ready.begin(), job->ready.begin() + static_cast<std::ptrdiff_t>(taken));
+        job->ready.erase(job->ready.begin(), job->ready.begin() + static_cast<std::ptrdiff_t>(taken));
+        more = !job->ready.empty();
+        finished = job->running == 0 && !more;
     }
+    // A backlog (this thread was held up while the pool went on) is taken a
+    // few pieces at a time, with a turn of the event loop between.
+    if (more)
+        emit PiecesPriced(QPrivateSignal());
     // A view that hears of the results may ask for another pricing, which
     // retires this one; what it priced is still good to take.
     for (int piece : ready)

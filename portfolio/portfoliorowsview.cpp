@@ -270,6 +270,17 @@ void PortfolioRowsView::LayRows()
                 widget->show();
         }
         shown = std::move(next);
+        // Tab goes down the rows as they stand, whichever widget shows which.
+        QWidget *previous = nullptr;
+        for (PortfolioElementWidget *row : shown) {
+            for (QWidget *control : row->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (control->focusPolicy() == Qt::NoFocus)
+                    continue;
+                if (previous != nullptr)
+                    QWidget::setTabOrder(previous, control);
+                previous = control;
+            }
+        }
     }
     // The rows scrolled past are a margin above those on screen.
     if (column->contentsMargins().top() != first * rowHeight)

@@ -1,17 +1,19 @@
 #include "rowpricing.h"
 
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
-#include <functional>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "binomialcrr.h"
 #include "boundarypricing.h"
 #include "model.h"
 #include "optionfields.h"
+#include "threadhandover.h"
 
 namespace {
 
@@ -176,9 +178,65 @@ void PriceJobs(const Jobs &jobs, std::atomic<int> &next, _pricing_progress_t *pr
 
 int ThreadCount(int requested, int jobs)
 {
-    const int threads = requested > 0 ? requested : static_cast<int>(std::thread::hardware_concurrency());
+    const int threads = requested > 0 ? requested : QThread::idealThreadCount();
     return std::max(1, std::min(threads, jobs));
 }
+
+// The threads that help the calling thread with one pricing: tasks on a
+// pool kept for the purpose, each pricing what is left and then saying it
+// is done, under a lock the calling thread waits on.
+class Helpers {
+public:
+    Helpers(const Jobs &jobs, std::atomic<int> &next, _pricing_progress_t *progress)
+        : jobs(jobs), next(next), progress(progress)
+    {
+    }
+
+    void Start(int count)
+    {
+        static QThreadPool pool;
+        // Enough threads for the most any pricing asked for; idle ones wait.
+        if (pool.maxThreadCount() < count)
+            pool.setMaxThreadCount(count);
+        running = count;
+        for (int t = 0; t < count; ++t) {
+            auto *helper = new Helper(this);
+            HandOver(helper);
+            pool.start(helper);
+        }
+    }
+
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return running == 0; });
+    }
+
+private:
+    class Helper : public QRunnable {
+    public:
+        explicit Helper(Helpers *owner) : owner(owner) {}
+        void run() override
+        {
+            TakeOver(this);
+            PriceJobs(owner->jobs, owner->next, owner->progress);
+            // The owner may go as soon as the lock is let go.
+            const std::lock_guard<std::mutex> lock(owner->mutex);
+            --owner->running;
+            owner->done.notify_all();
+        }
+
+    private:
+        Helpers *const owner;
+    };
+
+    const Jobs &jobs;
+    std::atomic<int> &next;
+    _pricing_progress_t *const progress;
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
 
 double Payoff(const _argument_t &args, double underlying)
 {
@@ -279,7 +337,8 @@ int _portfolio_snapshot_t::Evaluations() const
     return static_cast<int>(rows.size()) * (count + 1) + static_cast<int>(horizonRows.size()) * count;
 }
 
-// Threads that cannot be started leave their share to the calling thread.
+// The calling thread prices too, so that the pricing goes on however busy
+// the pool is.
 _priced_snapshot_t PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads, _pricing_progress_t *progress)
 {
     const std::size_t count = static_cast<std::size_t>(std::max(0, snapshot.grid.count));
@@ -307,17 +366,14 @@ _priced_snapshot_t PriceSnapshot(const _portfolio_snapshot_t &snapshot, int thre
         return priced;
 
     std::atomic<int> next{0};
-    std::vector<std::thread> workers;
     const int threadCount = ThreadCount(threads, jobs.Count());
-    for (int t = 1; t < threadCount; ++t) {
-        try {
-            workers.emplace_back(PriceJobs, std::cref(jobs), std::ref(next), progress);
-        } catch (const std::system_error &) {
-            break;
-        }
+    if (threadCount == 1) {
+        PriceJobs(jobs, next, progress);
+        return priced;
     }
+    Helpers helpers(jobs, next, progress);
+    helpers.Start(threadCount - 1);
     PriceJobs(jobs, next, progress);
-    for (std::thread &worker : workers)
-        worker.join();
+    helpers.Wait();
     return priced;
 }

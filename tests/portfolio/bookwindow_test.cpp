@@ -73,6 +73,7 @@ private slots:
     void aFileOfRowsIsOneInsertionAndAScreenfulOfWidgets();
     void everyRowShowsItsRecordWhereverTheViewIsScrolled_data();
     void everyRowShowsItsRecordWhereverTheViewIsScrolled();
+    void tabGoesDownTheRowsAsTheyStand();
     void editsThroughTheViewAndTheModelReachEveryView();
     void totalsAfterManyEditsEqualAFreshSum();
 
@@ -136,6 +137,29 @@ void BookWindowTest::everyRowShowsItsRecordWhereverTheViewIsScrolled()
         QCOMPARE(ShownStrike(widget), element->args.strike);
         QCOMPARE(QuantityBox(widget)->value(), element->quantity);
         QCOMPARE(widget->findChild<QLabel *>()->text(), QString(element->args.callPut == kPut ? "P" : "C"));
+    }
+}
+
+// However often the view has scrolled and its widgets changed rows, Tab
+// goes from a row's last control to the strike of the row below it.
+void BookWindowTest::tabGoesDownTheRowsAsTheyStand()
+{
+    for (int row : {kRows - 1, 700, 20, 2100})
+        driver->Row(row);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (int row : {2100, 2101, 40, 41}) {
+        PortfolioElementWidget *above = driver->Row(row);
+        PortfolioElementWidget *below = driver->Row(row + 1);
+        QVERIFY(above->isVisible() && below->isVisible());
+        auto *remove = qobject_cast<QWidget *>(driver->RowControl(row, WindowDriver::kRemoveColumn));
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Tab);
+        QWidget *strike = driver->RowControl(row + 1, WindowDriver::kStrikeColumn);
+        QVERIFY2(QApplication::focusWidget() == strike || strike->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QString("from row %1 to %2").arg(row).arg(QApplication::focusWidget()
+                                                                          ? QApplication::focusWidget()->metaObject()->className()
+                                                                          : "nothing")));
     }
 }
 
