@@ -25,9 +25,9 @@ QString EvaluationFailureText(int errorCode)
     case kErrorImpliedVol:
         return QStringLiteral("no volatility reproduces this price");
     case kErrorPriceBelowBound:
-        return QStringLiteral("no volatility gives so low a price: it is below the option's least value");
+        return QStringLiteral("P is below the option's least value: no volatility gives it");
     case kErrorPriceAboveBound:
-        return QStringLiteral("no volatility gives so high a price: it is above the option's greatest value");
+        return QStringLiteral("P is above the option's greatest value: no volatility gives it");
     case kErrorImpliedVolAtExpiry:
         return QStringLiteral("no volatility at expiry: the option is worth its payoff");
     case kErrorNoMemory:

@@ -675,8 +675,8 @@ void WindowTest::failedEvaluationShowsMessageAndKeepsInputs_data()
     const QString underlying = "underlying price must be above 0";
     const QString volatility = "volatility must be above 0 and not too large";
     // The failure names the bound the price breaks.
-    const QString tooLow = "no volatility gives so low a price: it is below the option's least value";
-    const QString tooHigh = "no volatility gives so high a price: it is above the option's greatest value";
+    const QString tooLow = "P is below the option's least value: no volatility gives it";
+    const QString tooHigh = "P is above the option's greatest value: no volatility gives it";
     //                                            impVol  amer     S        V       P       message
     QTest::newRow("price, Euro, S 0") << false << false << 0.0 << 25.0 << 3.0 << underlying;
     QTest::newRow("price, Euro, V 0") << false << false << 100.0 << 0.0 << 3.0 << volatility;
