@@ -52,7 +52,7 @@ QString Number(const QVariant &value, const QVariant &error)
 
 // An Auto row's number, from its exercise boundary, as the calculator's Auto
 // shows it: without " ± " where its estimate is at most half a unit of the
-// last decimal, so every decimal is right.
+// last decimal, so every decimal is right; likewise a total so well known.
 QString AutoNumber(const QVariant &value, const QVariant &error)
 {
     const double estimate = error.toDouble();
@@ -188,7 +188,9 @@ QVariant CBookTableModel::data(const QModelIndex &index, int role) const
         if (explains)
             return index.column() == 0 ? QVariant(QString("no total: row %1 cannot be priced").arg(sum.failingRow + 1))
                                        : QVariant();
-        return Number(sum.total.*CPortfolioModel::ResultField(column), sum.error.*CPortfolioModel::ErrorField(column));
+        // A total known to half its last digit (a book of Auto and European
+        // rows) shows its digits alone, as those rows do.
+        return AutoNumber(sum.total.*CPortfolioModel::ResultField(column), sum.error.*CPortfolioModel::ErrorField(column));
     case Qt::ForegroundRole:
         return sum.current ? QVariant() : QVariant(kStaleColor);
     case Qt::TextAlignmentRole:
