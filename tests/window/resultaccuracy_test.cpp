@@ -21,6 +21,7 @@
 #include "failuretext.h"
 #include "portfolioelementwidget.h"
 #include "quantlibreference.h"
+#include "resulttexts.h"
 #include "testoptions.h"
 #include "velmoraadmin.h"
 #include "volatilitydigits.h"
@@ -126,6 +127,8 @@ private slots:
     void impliedVolatilityToItsShownDigits();
     void searchesWithoutDigitsSaySo_data();
     void searchesWithoutDigitsSaySo();
+    void volatilityTextsHoldWhatWasFound_data();
+    void volatilityTextsHoldWhatWasFound();
     void optionAtExpiryShowsItsPayoffsGreeks();
     void autoResultTurnsStaleAndCurrentWithTheStepsInput();
     void portfolioRowUnderAutoIsAnAutoRow();
@@ -458,6 +461,50 @@ void ResultAccuracyTest::searchesWithoutDigitsSaySo()
         QVERIFY2(Text(label).isEmpty(), label);
     }
     QCOMPARE(driver->DoubleInput("volSpinBox")->value(), option.volPercent);
+}
+
+// The texts of a search's answer, from the answer alone: a range's ends
+// rounded outward, so that the range shown holds the one found; Auto's
+// volatility with the decimals its error supports.
+void ResultAccuracyTest::volatilityTextsHoldWhatWasFound_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("lower");  // the volatility itself where found
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<double>("volatilityError");  // Auto's, in percentage points
+    QTest::addColumn<QString>("shows");
+    const int range = kVolatilityUndetermined;
+    const int found = kVolatilityFound;
+    QTest::newRow("up to") << range << kLeastVolatility << 0.3971978378 << 0.0 << "≤ 39.72 %";
+    QTest::newRow("up to an end on a digit") << range << kLeastVolatility << 0.3972 << 0.0 << "≤ 39.72 %";
+    QTest::newRow("between") << range << 0.001667132 << 0.1026028165 << 0.0 << "0.16 % to 10.27 %";
+    QTest::newRow("from") << range << 0.25 << kLargestVolatility << 0.0 << "≥ 25.00 %";
+    QTest::newRow("any") << range << kLeastVolatility << kLargestVolatility << 0.0 << "any volatility";
+    QTest::newRow("Auto, four decimals") << found << 0.398639 << 0.0 << 1e-6 << "39.8639";
+    QTest::newRow("Auto, three decimals") << found << 0.398639 << 0.0 << 2.4e-4 << "39.864";
+    QTest::newRow("Auto, not even units") << found << 0.398639 << 0.0 << 0.7 << "40 ± 1";
+}
+
+void ResultAccuracyTest::volatilityTextsHoldWhatWasFound()
+{
+    QFETCH(int, outcome);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(double, volatilityError);
+    QFETCH(QString, shows);
+    _window_evaluation_t evaluation;
+    evaluation.calcType = 1;
+    evaluation.automatic = true;
+    evaluation.volatility.outcome = outcome;
+    if (outcome == kVolatilityFound) {
+        evaluation.volatility.volatility = lower;
+        evaluation.greeks.impVol = lower;
+        evaluation.volatilityError = volatilityError;
+    } else {
+        evaluation.volatility.lower = lower;
+        evaluation.volatility.upper = upper;
+    }
+    QCOMPARE(ResultTextsOf(evaluation).headline, shows);
 }
 
 // At expiry the value is the payoff: gamma and theta are 0 there, at every
