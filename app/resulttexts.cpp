@@ -141,7 +141,8 @@ QString VolatilityNote(const _window_evaluation_t &evaluation)
         QString note = QStringLiteral(
             "Found on the option's exercise boundary (Auto): its price at either end of the fourth decimal "
             "lies on either side of P.");
-        if (HasEstimate(evaluation.greeks.impVol, evaluation.volatilityError)) {
+        if (HasEstimate(evaluation.greeks.impVol, evaluation.volatilityError) &&
+            HasEstimate(evaluation.greeks.price, evaluation.error.price)) {
             note += QStringLiteral(
                         " Its price's estimated error (%1) moves the volatility by up to %2, that estimate over "
                         "vega; a decimal is shown only where that leaves it right.")
@@ -158,7 +159,8 @@ QString VolatilityNote(const _window_evaluation_t &evaluation)
                        "Exact to the four decimals shown for the %1-step tree: its price at either end of the "
                        "last digit lies on either side of P.")
                        .arg(evaluation.steps);
-    if (HasEstimate(evaluation.greeks.impVol, evaluation.volatilityError)) {
+    if (HasEstimate(evaluation.greeks.impVol, evaluation.volatilityError) &&
+            HasEstimate(evaluation.greeks.price, evaluation.error.price)) {
         note += QStringLiteral(
                     " ± %1: how far the tree's own price error (estimated at %2) moves the volatility, that "
                     "estimate over vega.")
