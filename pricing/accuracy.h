@@ -86,9 +86,8 @@ struct _auto_result_t {
     // beside a result can tell Auto's results from a tree's.
     std::int32_t steps = 0;
     std::int32_t greekSteps = 0;
-    // Whether error.price is at or below the requested tolerance (over Ju's
-    // and the generated tables always, at a tolerance of half a fourth
-    // decimal; the Greeks' estimates then lie below 1e-5 as well).
+    // Whether error.price is at or below the requested tolerance (on every
+    // option of Ju's table at a tolerance of half a fourth decimal).
     bool reached = false;
 };
 

@@ -7,10 +7,17 @@
 #include <memory>
 
 // American options from their exercise boundary (the fixed-point method of
-// boundary/putboundary.h), without a step count: a price within about 1e-7
-// of the model's value at a few tens of microseconds, Greeks to match, and
-// an estimate of each result's error. European options and options at
-// expiry take the closed form, as the binomial model does. Plain C++.
+// boundary/putboundary.h), without a step count: prices within 1e-6 of the
+// model's value on Ju's options and about 1e-7 typically (within 1.3e-5 of
+// QuantLib's high-precision engine over a table of 415 options to five
+// years, where that engine itself strays by several 1e-6), Greeks within
+// 1e-4 or 0.1 % of their truth, and an estimate of each result's error.
+// European options and options at expiry take the closed form, as the
+// binomial model does. Plain C++.
+//
+// Cost on this machine (bench/accuracy_bench.cpp): about 90 microseconds
+// per option for price, delta, gamma and theta; 0.4 ms with rho and vega;
+// 0.65 ms with the estimate besides (Auto).
 //
 // Results, units and codes as the binomial model's (_greeks_t: theta per
 // calendar day, rho and vega per percentage point); args.steps is not read.
@@ -46,8 +53,9 @@
 // the record's r, q and vol is solved in the constructor, and with rho and
 // vega (args.skipRhoVega 0) the bumped ones too, and with the error
 // estimate the coarser ones as well: construction costs what the
-// boundaries cost, each Evaluate then about 1-3 microseconds (more with the
-// estimate or rho and vega: every bumped boundary is integrated again).
+// boundaries cost (above), each Evaluate then about 0.5 microseconds for
+// price, delta, gamma and theta, 4 with rho and vega (every bumped boundary
+// is integrated again), twice that with the estimate.
 //
 // Once constructed, an object is immutable: any number of threads may call
 // its const members at once. Copying is cheap (the boundaries are shared).

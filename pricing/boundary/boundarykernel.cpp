@@ -231,27 +231,49 @@ HWY_EXPORT(BoundaryIntegralsVector);
 HWY_EXPORT(PremiumSumsVector);
 HWY_EXPORT(DiscountFactorsVector);
 HWY_EXPORT(NormalDistributionsVector);
+
+// Inside the namespace, so that the dispatch also resolves where a build
+// compiles a single target and dispatches statically.
+void CallBoundaryIntegrals(const double *coefficients, int coefficientCount, double sqrtHNode,
+                           const QuadraturePoints &points, bool densities, double *sums)
+{
+    HWY_DYNAMIC_DISPATCH(BoundaryIntegralsVector)(coefficients, coefficientCount, sqrtHNode, points, densities, sums);
+}
+
+void CallPremiumSums(double lnSpot, const QuadraturePoints &points, double *sums)
+{
+    HWY_DYNAMIC_DISPATCH(PremiumSumsVector)(lnSpot, points, sums);
+}
+
+void CallDiscountFactors(const double *times, double rate, int count, double *out)
+{
+    HWY_DYNAMIC_DISPATCH(DiscountFactorsVector)(times, rate, count, out);
+}
+
+void CallNormalDistributions(const double *x, int count, double *out)
+{
+    HWY_DYNAMIC_DISPATCH(NormalDistributionsVector)(x, count, out);
+}
 } // namespace velmora
 
 void BoundaryIntegrals(const double *coefficients, int coefficientCount, double sqrtHNode,
                        const QuadraturePoints &points, bool densities, double sums[2])
 {
-    HWY_DYNAMIC_DISPATCH(velmora::BoundaryIntegralsVector)(coefficients, coefficientCount, sqrtHNode, points,
-                                                           densities, sums);
+    velmora::CallBoundaryIntegrals(coefficients, coefficientCount, sqrtHNode, points, densities, sums);
 }
 
 void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6])
 {
-    HWY_DYNAMIC_DISPATCH(velmora::PremiumSumsVector)(lnSpot, points, sums);
+    velmora::CallPremiumSums(lnSpot, points, sums);
 }
 
 void DiscountFactors(const double *times, double rate, int count, double *out)
 {
-    HWY_DYNAMIC_DISPATCH(velmora::DiscountFactorsVector)(times, rate, count, out);
+    velmora::CallDiscountFactors(times, rate, count, out);
 }
 
 void NormalDistributions(const double *x, int count, double *out)
 {
-    HWY_DYNAMIC_DISPATCH(velmora::NormalDistributionsVector)(x, count, out);
+    velmora::CallNormalDistributions(x, count, out);
 }
 #endif

@@ -41,6 +41,11 @@ GaussLegendreRule Form(int order)
         rule.weights[low] = weight;
         rule.weights[high] = weight;
     }
+    for (const double node : rule.nodes) {
+        const double theta = 0.25 * kPi * (1.0 + node);
+        rule.sines.push_back(std::sin(theta));
+        rule.cosines.push_back(std::cos(theta));
+    }
     return rule;
 }
 

@@ -8,6 +8,10 @@
 struct GaussLegendreRule {
     std::vector<double> nodes;
     std::vector<double> weights;
+    // sin and cos of theta = pi/4 (1 + node), the angle on [0, pi/2] that
+    // the integrals along the boundary run over (putboundary.cpp).
+    std::vector<double> sines;
+    std::vector<double> cosines;
 };
 
 // The rule of `order` points (1 to kMostGaussLegendrePoints), formed on

@@ -72,9 +72,8 @@ void FillPoints(double *block, int stride, const GaussLegendreRule &rule, double
             continue;
         }
         const auto index = static_cast<std::size_t>(j);
-        const double theta = 0.25 * kPi * (1.0 + rule.nodes[index]);
-        const double sine = std::sin(theta);
-        const double cosine = std::cos(theta);
+        const double sine = rule.sines[index];
+        const double cosine = rule.cosines[index];
         const double s = tau * cosine * cosine;
         const double weight = 0.25 * kPi * rule.weights[index] * 2.0 * tau * sine * cosine;
         block[kChebyshev * stride + j] = 2.0 * rootRatio * sine - 1.0;

@@ -190,7 +190,11 @@ void CheckBoundary(const _argument_t &args)
     _greeks_t result;
     _greeks_error_t error;
     const int code = CalculateOnBoundaryWithErrorEstimate(args, result, error);
-    Require(code == expected && result.errorCode == code);
+    // An underlying price that is not a number passes the validation's
+    // ordered comparisons; the pricer, which takes it apart from the record,
+    // refuses it by name.
+    const int refused = expected == kErrorNone && std::isnan(args.underlying) ? kErrorUnderlying : expected;
+    Require(code == refused && result.errorCode == code);
     if (code != kErrorNone || !InComparableRange(args) || args.strike == 0.0)
         return;
     Require(std::isfinite(result.price) && std::isfinite(result.delta) && std::isfinite(result.gamma)
