@@ -56,6 +56,18 @@ QString Number(const QVariant &value, const QVariant &error)
     return value.userType() == QMetaType::Double ? Number(value.toDouble(), error.toDouble()) : value.toString();
 }
 
+// An Auto row's number, from its exercise boundary, as the calculator's Auto
+// shows it: without " ± " where its estimate is at most half a unit of the
+// last decimal, so every decimal is right; likewise a total so well known.
+QString AutoNumber(const QVariant &value, const QVariant &error)
+{
+    const double estimate = error.toDouble();
+    if (value.userType() == QMetaType::Double && std::isfinite(estimate) &&
+        estimate <= 0.5 / std::pow(10.0, kBookPrecision))
+        return FormatValue(value.toDouble(), kBookPrecision);
+    return Number(value, error);
+}
+
 }  // namespace
 
 CBookTableModel::CBookTableModel(CPortfolioModel &source, QObject *parent) : QAbstractTableModel(parent), source(source)
@@ -177,7 +189,8 @@ QString CBookTableModel::ToolTip(const QModelIndex &index) const
            + (index.row() == kTotalsLine
                   ? QStringLiteral("\n± bounds the total's error: the sum of the rows' estimates")
                   : QStringLiteral("\n± is the estimated error of the American tree at the row's steps, from how "
-                                   "far the number moves at fewer steps"));
+                                   "far the number moves at fewer steps (an Auto row's, from its exercise "
+                                   "boundary, shows only where it reaches the fourth decimal)"));
 }
 
 // A figure with an estimate shows it in its tooltip, so that every column
@@ -222,8 +235,13 @@ QVariant CBookTableModel::data(const QModelIndex &index, int role) const
         const QModelIndex cell = source.index(index.row() - 1, column);
         const QVariant value = source.data(cell);
         switch (role) {
-        case Qt::DisplayRole:
-            return Number(value, source.data(cell, CPortfolioModel::kErrorRole));
+        case Qt::DisplayRole: {
+            const _portfolio_element_t *element = source.Element(source.IdAt(index.row() - 1));
+            const bool automatic = element != nullptr && element->args.euroAmer != 0 &&
+                                   element->args.steps == kAutoRowSteps;
+            const QVariant error = source.data(cell, CPortfolioModel::kErrorRole);
+            return automatic ? AutoNumber(value, error) : Number(value, error);
+        }
         case Qt::ForegroundRole:
             return source.data(cell, CPortfolioModel::kStaleRole).toBool() ? QVariant(kStaleColor) : QVariant();
         case Qt::TextAlignmentRole:
@@ -242,7 +260,9 @@ QVariant CBookTableModel::data(const QModelIndex &index, int role) const
         if (explains)
             return index.column() == 0 ? QVariant(QString("no total: row %1 cannot be priced").arg(sum.failingRow + 1))
                                        : QVariant();
-        return Number(sum.total.*CPortfolioModel::ResultField(column), sum.error.*CPortfolioModel::ErrorField(column));
+        // A total known to half its last digit (a book of Auto and European
+        // rows) shows its digits alone, as those rows do.
+        return AutoNumber(sum.total.*CPortfolioModel::ResultField(column), sum.error.*CPortfolioModel::ErrorField(column));
     case Qt::ForegroundRole:
         return sum.current ? QVariant() : QVariant(kStaleColor);
     case Qt::TextAlignmentRole:

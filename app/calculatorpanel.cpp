@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "autoevaluation.h"
 #include "calculatorgrid.h"
 #include "enterevaluates.h"
 #include "inputsetup.h"
@@ -42,10 +41,6 @@ constexpr double kInitialDivRatePercent = 1.0;
 constexpr double kInitialVolPercent = 30.0;
 constexpr double kInitialTargetPrice = 1.0;
 constexpr int kInitialSteps = 20;
-
-// Auto's time bound where it chooses a portfolio row's steps on the GUI
-// thread: most options settle within it at the row's 1000 steps or fewer.
-const double kRowAutoTimeLimitSeconds = 0.02;
 
 }  // namespace
 
@@ -100,9 +95,9 @@ void CCalculatorPanel::CreateInputs(QVBoxLayout *column)
     divRateSpinBox = NewDoubleSpinBox("divRateSpinBox", OptionField::DivRate);
     volSpinBox = NewDoubleSpinBox("volSpinBox", OptionField::Vol);
     stepsSpinBox = NewIntSpinBox("stepsSpinBox", OptionField::Steps);
-    // Below the least count, "Auto" asks for an accuracy instead of steps.
+    // Below the least count, "Auto": the exercise-boundary engine, no steps.
     stepsSpinBox->setMinimum(kAutoSteps);
-    stepsSpinBox->setSpecialValueText(QStringLiteral("Auto"));
+    stepsSpinBox->setSpecialValueText(QLatin1String(kAutoStepsText));
     targetPriceSpinBox = NewDoubleSpinBox("targetPriceSpinBox", OptionField::TargetPrice);
 
     AddCaptionedRows(calculatorLayout, 0, 0, {
@@ -161,20 +156,6 @@ void CCalculatorPanel::CreateResults()
     shownResult->Watch({underlyingSpinBox, strikeSpinBox, timeSpinBox, rateSpinBox, divRateSpinBox, volSpinBox,
                         targetPriceSpinBox},
                        {stepsSpinBox});
-
-    autoEvaluation = new CAutoEvaluation(
-        [this](const CShownResult::Question &asked, const _window_evaluation_t &evaluation) {
-            DisplayEvaluation(asked, evaluation);
-            calculating(false);
-        },
-        kAutoTimeLimitSeconds, this);
-    // Auto's answer to a question the window no longer asks is never shown.
-    shownResult->SetQuestionListener([this](const CShownResult::Question &now) {
-        if (autoEvaluation->Pending() && !CShownResult::SameAnswer(now, autoEvaluation->Asked())) {
-            autoEvaluation->Drop();
-            calculating(false);
-        }
-    });
 }
 
 void CCalculatorPanel::DisplayEvaluation(const CShownResult::Question &asked, const _window_evaluation_t &evaluation)
@@ -194,14 +175,11 @@ void CCalculatorPanel::DisplayEvaluation(const CShownResult::Question &asked, co
             volSpinBox->setValue(evaluation.greeks.impVol * kPercent);
         }
     }
-    // The steps an Auto figure shows; a range or a failure shows none.
-    const bool figureShown = evaluation.errorCode == kErrorNone &&
-                             (evaluation.calcType == static_cast<int>(CalcType::Price) || evaluation.volatility.outcome == kVolatilityFound);
-    shownAutoSteps = evaluation.automatic && figureShown ? evaluation.steps : 0;
     priceShown = evaluation.errorCode == kErrorNone && evaluation.calcType == static_cast<int>(CalcType::Price);
     volatilityNotFound = evaluation.calcType == static_cast<int>(CalcType::ImpliedVolatility)
                          && !(evaluation.errorCode == kErrorNone && evaluation.volatility.outcome == kVolatilityFound);
     shownPrice = evaluation.greeks.price;
+    shownArgs = asked.args;
     shownResult->Adopt(asked, texts.headlineNote, texts.greeksNote);
 }
 
@@ -321,30 +299,14 @@ _argument_t CCalculatorPanel::ReadArguments() const
     return args;
 }
 
-_argument_t CCalculatorPanel::RowArguments() const
-{
-    _argument_t args = ReadArguments();
-    if (args.steps == kAutoSteps) {
-        args.steps = AutoStepsForRow(args);
-    }
-    return args;
-}
-
 // Explicit steps cost at most a few milliseconds (1000 steps with the error
-// estimate, or a volatility search at 1000 steps), so they are evaluated at
-// once; Auto may run to its time bound, so it runs off the GUI thread and
-// the button stays yellow until its answer is shown or a newer question
-// drops it.
+// estimate, or a volatility search at 1000 steps), and Auto's exercise
+// boundary less, so every evaluation runs at once.
 void CCalculatorPanel::Evaluate()
 {
     const CShownResult::Question asked{static_cast<int>(calcType), ReadArguments()};
-    autoEvaluation->Drop();
     calculating(true);
-    if (asked.args.steps == kAutoSteps && asked.args.euroAmer != 0) {
-        autoEvaluation->Start(asked);
-        return;
-    }
-    DisplayEvaluation(asked, EvaluateQuestion(asked.calcType, asked.args, kAutoTimeLimitSeconds));
+    DisplayEvaluation(asked, EvaluateQuestion(asked.calcType, asked.args));
     calculating(false);
 }
 
@@ -374,9 +336,9 @@ _text_table_t CCalculatorPanel::ResultsText() const
 double CCalculatorPanel::EntryPriceFor(const _argument_t &rowArgs) const
 {
     double price = 0.0;
+    // The price shown answers exactly these inputs: the ones it was asked for.
     const _row_inputs_t asRow{rowArgs, std::numeric_limits<double>::quiet_NaN()};
-    const bool calculatorsOwn = asRow.SameAs(_row_inputs_t{RowArguments(), asRow.impVol});
-    if (priceShown && calculatorsOwn && shownResult->IsCurrent()) {
+    if (priceShown && asRow.SameAs(_row_inputs_t{shownArgs, asRow.impVol})) {
         price = shownPrice;
     } else {
         const _row_point_t point = PriceRow(_row_inputs_t{rowArgs, _greeks_t().impVol}, rowArgs.underlying);
@@ -388,19 +350,3 @@ double CCalculatorPanel::EntryPriceFor(const _argument_t &rowArgs) const
     return QString::number(price, 'f', kShownDecimals).toDouble();
 }
 
-void CCalculatorPanel::Finish()
-{
-    autoEvaluation->DropAndWait();
-}
-
-// A row holds an explicit step count. Where the result shown is Auto's for
-// these very inputs, the row prices with the steps it shows (at most the
-// 1000 a row holds); otherwise Auto chooses them here, on the GUI thread,
-// within a bound short enough not to be felt.
-std::int32_t CCalculatorPanel::AutoStepsForRow(const _argument_t &args) const
-{
-    if (shownAutoSteps > 0 && shownResult->IsCurrent()) {
-        return RowStepsOf(shownAutoSteps);
-    }
-    return AutoRowSteps(args, kRowAutoTimeLimitSeconds);
-}

@@ -11,7 +11,6 @@
 
 struct _window_evaluation_t;
 
-class CAutoEvaluation;
 class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
@@ -68,10 +67,9 @@ public:
     void UpdateInputControls();
     void ShowCalculating(bool calculatingFlag);
 
-    // The inputs as an option's record, in years and fractions.
+    // The inputs as an option's record, in years and fractions; "Auto"
+    // steps as kAutoSteps, which a portfolio row keeps as its Auto.
     _argument_t ReadArguments() const;
-    // The same for a portfolio row, which holds an explicit step count.
-    _argument_t RowArguments() const;
     // What a row of these arguments was entered at, per option, to the four
     // decimals the calculator shows: the price the calculator shows where it
     // answers exactly these inputs, else the model's price of the row.
@@ -82,18 +80,13 @@ public:
     // Whether the last answer shown was an implied-volatility search that
     // found none (V then kept its value).
     bool VolatilityNotFound() const;
-    // Values the option in the inputs, at once or, with Auto steps, off the
-    // GUI thread.
+    // Values the option in the inputs and shows the answer.
     void Evaluate();
-    // Waits for an Auto evaluation still running, at most its time bound.
-    void Finish();
 
 private:
     // Shows the answer to `asked` in the result column, and writes the price
     // or the volatility found into the other mode's input.
     void DisplayEvaluation(const CShownResult::Question &asked, const _window_evaluation_t &evaluation);
-    // The step count a portfolio row gets while the steps input reads "Auto".
-    std::int32_t AutoStepsForRow(const _argument_t &args) const;
 
     std::function<void(bool)> calculating;
     CalcType calcType = CalcType::Price;
@@ -142,15 +135,11 @@ private:
     QPushButton *quitButton = nullptr;
     // Which mode and inputs the result labels answer.
     CShownResult *shownResult = nullptr;
-    // Evaluations with Auto steps, off the GUI thread.
-    CAutoEvaluation *autoEvaluation = nullptr;
-    // The steps Auto settled on for the result shown, 0 where it came from
-    // an explicit count.
-    std::int32_t shownAutoSteps = 0;
     // The option's price in the result shown, where it has one.
     bool priceShown = false;
     bool volatilityNotFound = false;
     double shownPrice = 0.0;
+    _argument_t shownArgs{};
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <QLatin1String>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 #include <utility>
 
 #include "booktable.h"
@@ -56,8 +57,8 @@ void CPortfolioPanel::CreateHeader(QVBoxLayout *column)
         {"callPutHeaderLabel", OptionField::CallPut}, {"euroAmerHeaderLabel", OptionField::EuroAmer},
         {"strikeHeaderLabel", OptionField::Strike},   {"timeHeaderLabel", OptionField::Time},
         {"rateHeaderLabel", OptionField::Rate},       {"divRateHeaderLabel", OptionField::DivRate},
-        {"volHeaderLabel", OptionField::Vol},         {"quantityHeaderLabel", OptionField::Quantity},
-        {"entryHeaderLabel", OptionField::EntryPrice},
+        {"volHeaderLabel", OptionField::Vol},         {"stepsHeaderLabel", OptionField::Steps},
+        {"quantityHeaderLabel", OptionField::Quantity}, {"entryHeaderLabel", OptionField::EntryPrice},
     };
     const char *const tips[] = {
         "C: call, P: put",
@@ -67,9 +68,11 @@ void CPortfolioPanel::CreateHeader(QVBoxLayout *column)
         "Interest rate, in percent a year",
         "Dividend yield, in percent a year",
         "Volatility, in percent a year",
+        "Binomial tree steps of an American row, a count; Auto chooses them for an accuracy",
         "Quantity, in options: above 0 bought, below 0 sold",
         "Entry price, in currency per option: what one option was bought or sold at",
     };
+    static_assert(std::size(tips) == std::size(columns), "a tip for every column");
     int tip = 0;
     for (const auto &nameAndColumn : columns) {
         QLabel *caption = Named(new QLabel, nameAndColumn.first);

@@ -13,6 +13,9 @@ namespace {
 
 // Two significant digits of an estimate, enough to read it by in a tooltip.
 const int kEstimateDigits = 2;
+// Decimals of percent at the ends of a range of volatilities: a bound, not
+// a figure.
+const int kRangeDecimals = 2;
 
 // Where a volatility range ends at the search's limits it has no end there.
 bool AtLeastVolatility(double volatility) { return volatility <= kLeastVolatility; }
@@ -33,14 +36,29 @@ QString EstimateInWords(double estimate)
 
 QString Percent(double fraction) { return FormatValue(fraction * kPercent, kResultDecimals); }
 
-QString AutoLine(const _window_evaluation_t &evaluation)
+// A range's end in percent to kRangeDecimals, rounded away from the range's
+// inside so that the range shown holds the one found.
+QString RangeEnd(double fraction, bool upper)
 {
-    if (!evaluation.automatic || evaluation.steps == 0)
-        return QString();
-    QString line = QStringLiteral("\nAuto: %1 steps").arg(evaluation.steps);
-    if (evaluation.greekSteps != evaluation.steps)
-        line += QStringLiteral(", Greeks %1").arg(evaluation.greekSteps);
-    return line;
+    const double scale = std::pow(10.0, kRangeDecimals);
+    const double units = fraction * kPercent * scale;
+    // A hair inside, so that an end on a digit keeps that digit.
+    const double rounded = upper ? std::ceil(units * (1.0 - 1e-12)) : std::floor(units * (1.0 + 1e-12));
+    return FormatValue(rounded / scale, kRangeDecimals) + QStringLiteral(" %");
+}
+
+// A figure of the exercise-boundary engine keeps the decimals its estimate
+// supports, four wherever it is known that well (it always should be);
+// where not even the units are, it says how far off it may be.
+QString SupportedFigure(double value, double estimate)
+{
+    if (!std::isfinite(value) || !std::isfinite(estimate))
+        return FormatValue(value, kResultDecimals);
+    const int decimals = SupportedDecimals(estimate, kResultDecimals);
+    QString text = FormatValue(value, std::max(decimals, 0));
+    if (decimals < 0)
+        text += PlusMinus(value, estimate, 0);
+    return text;
 }
 
 QString PriceHeadline(const _window_evaluation_t &evaluation)
@@ -49,13 +67,7 @@ QString PriceHeadline(const _window_evaluation_t &evaluation)
     const double estimate = evaluation.error.price;
     if (!evaluation.automatic)
         return FormatValue(price, kResultDecimals) + PlusMinus(price, estimate, kResultDecimals);
-    // Auto's figure carries only the digits its estimate supports; where
-    // not even the units are, it says how far off it may be.
-    const int decimals = SupportedDecimals(estimate, kResultDecimals);
-    QString text = FormatValue(price, std::max(decimals, 0));
-    if (decimals < 0)
-        text += PlusMinus(price, estimate, 0);
-    return text + AutoLine(evaluation);
+    return SupportedFigure(price, estimate);
 }
 
 QString PriceNote(const _window_evaluation_t &evaluation)
@@ -73,20 +85,13 @@ QString PriceNote(const _window_evaluation_t &evaluation)
             .arg(FormatEstimate(estimate, kResultDecimals))
             .arg(evaluation.steps);
     }
-    QString note =
-        QStringLiteral("Auto: %1 steps, doubled from %2 until the price's estimated error came to at most %3 "
-                       "(half a unit of the fourth decimal) or the time bound of %4 s would have been passed. ")
-            .arg(evaluation.steps)
-            .arg(kAutoFirstSteps)
-            .arg(FormatEstimate(kAutoPriceTolerance, kResultDecimals + 1))
-            .arg(kAutoTimeLimitSeconds);
+    QString note = QStringLiteral(
+        "Auto: valued on the option's exercise boundary, without steps, so every decimal shown is the "
+        "model's exact value rounded. ");
     note += evaluation.reached ? QStringLiteral("Its estimated error is %1. ").arg(error)
-                               : QStringLiteral("It stopped short, at an estimated error of %1. ").arg(error);
+                               : QStringLiteral("Its estimated error is %1, more than half the fourth decimal. ").arg(error);
     note += QStringLiteral(
-        "A decimal is shown only where the estimated error is at most half a unit of it: an error of 0.003 "
-        "shows two decimals, 0.0004 three.");
-    if (evaluation.greekSteps != evaluation.steps)
-        note += QStringLiteral(" The Greeks come from %1 steps.").arg(evaluation.greekSteps);
+        "A decimal is shown only where the estimated error is at most half a unit of it.");
     return note;
 }
 
@@ -95,29 +100,55 @@ QString VolatilityHeadline(const _window_evaluation_t &evaluation)
     const _volatility_digits_t &volatility = evaluation.volatility;
     if (volatility.outcome == kVolatilityFound) {
         const double percent = evaluation.greeks.impVol * kPercent;
-        return Percent(evaluation.greeks.impVol) +
-               PlusMinus(percent, evaluation.volatilityError, kResultDecimals) + AutoLine(evaluation);
+        if (!evaluation.automatic)
+            return Percent(evaluation.greeks.impVol) + PlusMinus(percent, evaluation.volatilityError, kResultDecimals);
+        // On the exercise boundary the volatility keeps the decimals that
+        // its price estimate over vega supports, as Auto's price does: four
+        // nearly everywhere; fewer just above the exercise value, where the
+        // price barely moves with the volatility. Below four, the found
+        // cell's own width counts too.
+        const double error = evaluation.volatilityError;
+        int decimals = SupportedDecimals(error, kResultDecimals);
+        if (decimals < kResultDecimals)
+            decimals = SupportedDecimals(error + 0.5 / std::pow(10.0, kResultDecimals), kResultDecimals);
+        return FormatValue(percent, std::max(decimals, 0)) + (decimals < 0 ? PlusMinus(percent, error, 0) : QString());
     }
-    QString range;
     const bool noLower = AtLeastVolatility(volatility.lower);
     const bool noUpper = AtLargestVolatility(volatility.upper);
     if (noLower && noUpper)
-        range = QStringLiteral("any");
-    else if (noLower)
-        range = QStringLiteral("up to %1").arg(Percent(volatility.upper));
-    else if (noUpper)
-        range = QStringLiteral("%1 and above").arg(Percent(volatility.lower));
-    else
-        range = QStringLiteral("%1 to %2").arg(Percent(volatility.lower), Percent(volatility.upper));
-    return QStringLiteral("undetermined:\n") + range;
+        return QStringLiteral("any volatility");
+    if (noLower)
+        return QStringLiteral("≤ ") + RangeEnd(volatility.upper, true);
+    if (noUpper)
+        return QStringLiteral("≥ ") + RangeEnd(volatility.lower, false);
+    return RangeEnd(volatility.lower, false) + QStringLiteral(" to ") + RangeEnd(volatility.upper, true);
 }
 
 QString VolatilityNote(const _window_evaluation_t &evaluation)
 {
     if (evaluation.volatility.outcome != kVolatilityFound) {
+        if (evaluation.atExerciseValue) {
+            return QStringLiteral(
+                "P is the exercise value: exercising at once is worth the most at every volatility up to the "
+                "end shown (found on the option's exercise boundary, whatever the steps), so the price says "
+                "only that the volatility lies there.");
+        }
         return QStringLiteral(
             "The price hardly moves with the volatility here: every volatility in this range gives P within "
             "the price's own rounding, so no digit of it can be known.");
+    }
+    if (evaluation.automatic) {
+        QString note = QStringLiteral(
+            "Found on the option's exercise boundary (Auto): its price at either end of the fourth decimal "
+            "lies on either side of P.");
+        if (HasEstimate(evaluation.greeks.impVol, evaluation.volatilityError) &&
+            HasEstimate(evaluation.greeks.price, evaluation.error.price)) {
+            note += QStringLiteral(
+                        " Its price's estimated error (%1) moves the volatility by up to %2, that estimate over "
+                        "vega; a decimal is shown only where that leaves it right.")
+                        .arg(EstimateInWords(evaluation.error.price), EstimateInWords(evaluation.volatilityError));
+        }
+        return note;
     }
     if (evaluation.steps == 0) {
         return QStringLiteral(
@@ -128,17 +159,13 @@ QString VolatilityNote(const _window_evaluation_t &evaluation)
                        "Exact to the four decimals shown for the %1-step tree: its price at either end of the "
                        "last digit lies on either side of P.")
                        .arg(evaluation.steps);
-    if (HasEstimate(evaluation.greeks.impVol, evaluation.volatilityError)) {
+    if (HasEstimate(evaluation.greeks.impVol, evaluation.volatilityError) &&
+            HasEstimate(evaluation.greeks.price, evaluation.error.price)) {
         note += QStringLiteral(
                     " ± %1: how far the tree's own price error (estimated at %2) moves the volatility, that "
                     "estimate over vega.")
                     .arg(FormatEstimate(evaluation.volatilityError, kResultDecimals),
                          EstimateInWords(evaluation.error.price));
-    }
-    if (evaluation.automatic) {
-        note += QStringLiteral(
-                    " Auto chose the steps: those it settles on for the price at this volatility, at most %1.")
-                    .arg(RowStepsOf(kAutoMaxSteps));
     }
     return note;
 }
@@ -149,10 +176,15 @@ QString GreeksNote(const _window_evaluation_t &evaluation)
     const double estimates[] = {error.delta, error.gamma, error.rho, error.theta, error.vega};
     if (std::none_of(std::begin(estimates), std::end(estimates), [](double e) { return std::isfinite(e) && e > 0.0; }))
         return QString();
+    if (evaluation.automatic) {
+        return QStringLiteral(
+            "Each Greek is from the option's exercise boundary (Auto), shown to the decimals its estimated "
+            "error supports: at most half a unit of the last.");
+    }
     return QStringLiteral(
                "± is the estimated error of each Greek at %1 steps, from how far it moves at fewer steps; it "
                "covers the true error in most cases, rho least often (where early exercise sets in).")
-        .arg(evaluation.greekSteps);
+        .arg(evaluation.steps);
 }
 
 }  // namespace
@@ -181,8 +213,9 @@ _result_texts_t ResultTextsOf(const _window_evaluation_t &evaluation)
         {greeks.theta, error.theta}, {greeks.vega, error.vega},
     };
     for (int i = 0; i < 5; ++i) {
-        texts.greeks[i] =
-            FormatValue(shown[i].first, kResultDecimals) + PlusMinus(shown[i].first, shown[i].second, kResultDecimals);
+        texts.greeks[i] = evaluation.automatic ? SupportedFigure(shown[i].first, shown[i].second)
+                                               : FormatValue(shown[i].first, kResultDecimals) +
+                                                     PlusMinus(shown[i].first, shown[i].second, kResultDecimals);
     }
     texts.greeksNote = GreeksNote(evaluation);
     return texts;

@@ -8,13 +8,14 @@
 
 #include "windowevaluation.h"
 
-// Decimals of every result label, the most Auto ever shows of a price.
+// Decimals of every result label, the most Auto ever shows of a figure.
 constexpr int kResultDecimals = 4;
 
 struct _result_texts_t {
     // The price or the implied volatility (with " ± " and its estimate where
-    // it is not exact, and a second line with Auto's steps), the range of an
-    // undetermined volatility, or the failure.
+    // a tree's figure is not exact; Auto's with the decimals its estimate
+    // supports), the range of volatilities that give the price ("≤ 39.72 %",
+    // "12.50 % to 13.75 %"), or the failure.
     QString headline;
     // Delta, gamma, rho, theta and vega, in the labels' order, with their
     // estimates; empty where there is no figure.

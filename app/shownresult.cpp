@@ -90,16 +90,6 @@ bool CShownResult::SameAnswer(const Question &a, const Question &b)
     return x.euroAmer == 0 || x.steps == y.steps;
 }
 
-bool CShownResult::IsCurrent() const
-{
-    return StandingFor(currentQuestion()) == Standing::Current;
-}
-
-void CShownResult::SetQuestionListener(std::function<void(const Question &)> listener)
-{
-    questionListener = std::move(listener);
-}
-
 CShownResult::Standing CShownResult::StandingFor(const Question &now) const
 {
     if (!adopted) {
@@ -115,9 +105,6 @@ void CShownResult::Refresh()
 {
     const Question now = currentQuestion();
     ShowFor(now);
-    if (questionListener) {
-        questionListener(now);
-    }
 }
 
 void CShownResult::ShowFor(const Question &now)

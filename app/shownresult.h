@@ -53,12 +53,6 @@ public:
     // first figure and its Greeks can be trusted, and the tooltips add them.
     void Adopt(const Question &asked, const QString &headlineNote = QString(),
                const QString &greeksNote = QString());
-    // Whether the labels show the answer to the window's question as it
-    // stands.
-    bool IsCurrent() const;
-    // Called with the window's question each time Refresh has brought the
-    // labels up to date with it.
-    void SetQuestionListener(std::function<void(const Question &)> listener);
     // Compares the window's question with the one the shown result answers
     // and shows the result accordingly. Called after every change of mode,
     // call or put and exercise; input changes call it themselves.
@@ -79,7 +73,6 @@ private:
     QLabel *headlineValue;
     std::vector<Greek> greeks;
     std::function<Question()> currentQuestion;
-    std::function<void(const Question &)> questionListener;
 
     bool adopted = false;
     Question answered;

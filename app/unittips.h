@@ -17,8 +17,8 @@ inline constexpr char kVolTip[] = "Volatility of the underlying, in percent a ye
 inline constexpr char kTargetPriceTip[] =
     "The option's market price, in currency: ImpVol finds the volatility that gives it";
 inline constexpr char kStepsTip[] =
-    "Number of binomial tree steps (American options only). Auto, below 1, asks for an accuracy instead: the "
-    "steps are raised until the price is known to four decimals or a time bound passes";
+    "Number of binomial tree steps (American options only). Auto, below 1, values the option on its exercise "
+    "boundary instead, without steps: every decimal shown is right";
 
 inline constexpr char kPriceTip[] = "Option price, in currency";
 inline constexpr char kImpVolTip[] = "Implied volatility, in percent a year: the volatility at which the option is worth P";

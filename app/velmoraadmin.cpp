@@ -86,13 +86,12 @@ VelmoraAdmin::VelmoraAdmin(QWidget *parent) : QWidget(parent)
     ScreenFitter::Install(this);
 }
 
-// Auto's time bound ends it within half a second; a portfolio pricing stops
-// after the evaluations under way. Neither may still run once the portfolio
-// and the engine's shared tables go, and the book reads the portfolio to the
-// last, so the portfolio's part goes before the widget tree.
+// A portfolio pricing stops after the evaluations under way; it may not
+// still run once the portfolio and the engine's shared tables go, and the
+// book reads the portfolio to the last, so the portfolio's part goes before
+// the widget tree.
 VelmoraAdmin::~VelmoraAdmin()
 {
-    calculator->Finish();
     delete scenarioDialog;
     delete portfolioPanel;
 }
@@ -253,7 +252,7 @@ void VelmoraAdmin::GuardTypedValues(QAbstractSpinBox *input)
 void VelmoraAdmin::AddStrategy(int kind)
 {
     const auto strategy = static_cast<StrategyKind>(kind);
-    const std::vector<_strategy_leg_t> legs = StrategyLegs(strategy, calculator->RowArguments());
+    const std::vector<_strategy_leg_t> legs = StrategyLegs(strategy, calculator->ReadArguments());
     if (legs.empty()) {
         ShowMessage(QStringLiteral("No %1 around these inputs: a leg's strike or time would leave a row's range.")
                         .arg(QString::fromLatin1(StrategyName(strategy)).toLower()));
@@ -387,7 +386,7 @@ void VelmoraAdmin::QuitButtonClicked()
 
 void VelmoraAdmin::AddToPortfolioClicked()
 {
-    const _argument_t args = calculator->RowArguments();
+    const _argument_t args = calculator->ReadArguments();
     portfolioPanel->AddRow(args, calculator->EntryPriceFor(args));
     if (plotPanel->Shown()) {
         ReplotCalculatedGreeks();

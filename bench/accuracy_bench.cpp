@@ -1,6 +1,8 @@
 #include "accuracy.h"
+#include "americantruth.h"
 #include "benchoption.h"
 #include "binomialcrr.h"
+#include "boundarypricing.h"
 #include "ju1999options.h"
 #include "quantlibreference.h"
 #include "volatilitydigits.h"
@@ -146,5 +148,95 @@ void FixedToleranceSearch(benchmark::State &state)
 }
 BENCHMARK(VolatilityToDigits)->ArgName("american")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FixedToleranceSearch)->ArgName("american")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The exercise-boundary engine against QuantLib's fixed-point engine with
+// its accurate preset and the control variate at 200 steps, over the
+// pinned table of americantruth.h (Ju's 47 options, argument 0, or all 415
+// with the generated ones, argument 1): time per option and largest price
+// error against the pinned truth (floored at the payoff), side by side.
+struct TruthRow {
+    _argument_t option;
+    double truth;
+};
+
+std::vector<TruthRow> TruthTable(bool generated)
+{
+    std::vector<TruthRow> rows;
+    const int count = generated ? static_cast<int>(std::size(kAmericanTruth)) : kAmericanTruthJuRows;
+    for (int i = 0; i < count; ++i) {
+        const AmericanTruth &row = kAmericanTruth[i];
+        _argument_t option;
+        option.callPut = row.callPut;
+        option.euroAmer = 1;
+        option.underlying = row.underlying;
+        option.strike = row.strike;
+        option.time = row.days / 365.0;
+        option.rate = row.rate;
+        option.divRate = row.divRate;
+        option.vol = row.vol;
+        option.steps = 200;
+        const double payoff = row.callPut == 0 ? row.underlying - row.strike : row.strike - row.underlying;
+        rows.push_back({option, std::max(row.truth[0], payoff)});
+    }
+    return rows;
+}
+
+template <typename Price>
+void OverTruthTable(benchmark::State &state, Price price)
+{
+    const std::vector<TruthRow> table = TruthTable(state.range(0) != 0);
+    double largest = 0.0;
+    for (auto _ : state) {
+        for (const TruthRow &row : table)
+            largest = std::max(largest, std::fabs(price(row.option) - row.truth));
+    }
+    state.counters["largest_error"] = largest;
+    state.counters["per_option"] = benchmark::Counter(static_cast<double>(table.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate
+                                                          | benchmark::Counter::kInvert);
+}
+
+void BoundaryWithoutRhoVega(benchmark::State &state)
+{
+    OverTruthTable(state, [](_argument_t option) {
+        option.skipRhoVega = 1;
+        _greeks_t result;
+        CalculateOnBoundary(option, result);
+        return result.price;
+    });
+}
+void BoundaryWithAllGreeks(benchmark::State &state)
+{
+    OverTruthTable(state, [](const _argument_t &option) {
+        _greeks_t result;
+        CalculateOnBoundary(option, result);
+        return result.price;
+    });
+}
+void BoundaryAuto(benchmark::State &state)
+{
+    OverTruthTable(state, [](const _argument_t &option) {
+        _auto_result_t result;
+        EvaluateAuto(option, 5e-5, 0.0, result);
+        return result.greeks.price;
+    });
+}
+void QuantLibFixedPointAccurate(benchmark::State &state)
+{
+    OverTruthTable(state, [](const _argument_t &option) { return QuantLibAmericanAccuratePrice(option); });
+}
+void ControlVariate200WithGreeks(benchmark::State &state)
+{
+    OverTruthTable(state, [](const _argument_t &option) {
+        _greeks_t result;
+        CBinomialCRR().CalculateControlVariate(option, result);
+        return result.price;
+    });
+}
+BENCHMARK(BoundaryWithoutRhoVega)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoundaryWithAllGreeks)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoundaryAuto)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuantLibFixedPointAccurate)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ControlVariate200WithGreeks)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -358,6 +358,31 @@ void WindowAddRow(benchmark::State &state)
     }
 }
 
+// Auto rows (steps 0, the exercise-boundary engine) against rows at 1000
+// steps: every row priced on a new grid and at a new reference, its value
+// at a horizon of 20 days on that grid, and the book summed, as a move of
+// the reference price asks for.
+void PortfolioEverythingAtOnce(benchmark::State &state)
+{
+    CPortfolio portfolio;
+    AddRows(portfolio, Steps(state), Rows(state));
+    CPortfolioModel &model = portfolio.Model();
+    model.SetHorizon(20.0);
+    Recompute(model);
+    long k = 0;
+    for (auto _ : state) {
+        model.SetPriceRange(k++ % 2 == 0 ? 101.0 : 100.0, kDefaultPriceSpan);
+        benchmark::DoNotOptimize(Recompute(model));
+    }
+}
+BENCHMARK(PortfolioEverythingAtOnce)
+    ->ArgNames({"steps", "rows"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Args({0, kMaxRows})
+    ->Args({1000, kMaxRows});
+
 void Configurations(benchmark::internal::Benchmark *benchmark)
 {
     // The user waits for the wall clock; the CPU column adds up every

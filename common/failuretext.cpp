@@ -24,6 +24,12 @@ QString EvaluationFailureText(int errorCode)
         return QStringLiteral("steps must be at least 1");
     case kErrorImpliedVol:
         return QStringLiteral("no volatility reproduces this price");
+    case kErrorPriceBelowBound:
+        return QStringLiteral("P is below the option's least value: no volatility gives it");
+    case kErrorPriceAboveBound:
+        return QStringLiteral("P is above the option's greatest value: no volatility gives it");
+    case kErrorImpliedVolAtExpiry:
+        return QStringLiteral("no volatility at expiry: the option is worth its payoff");
     case kErrorNoMemory:
         return QStringLiteral("not enough memory for the tree");
     default:

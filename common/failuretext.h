@@ -13,7 +13,7 @@
 QString EvaluationFailureText(int errorCode);
 
 // Why a value that is not finite is shown as no number: "undefined" for
-// NaN (gamma and theta at expiry are 0 divided by 0), "out of range" for an
+// NaN (an input that is not a number), "out of range" for an
 // infinity. Empty for a finite value.
 QString NonFiniteValueText(double value);
 

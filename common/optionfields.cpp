@@ -41,8 +41,8 @@ const _option_field_t kOptionFields[kOptionFieldCount] = {
      0.01, 0.1, {}, {}, &_argument_t::vol, nullptr},
     {OptionField::TargetPrice, "P: ", nullptr, nullptr, 1.0, 0.0, kInputMaximum, 4,
      0.1, 0.0, {}, {}, &_argument_t::targetPrice, nullptr},
-    {OptionField::Steps, "I: ", nullptr, "steps", 1.0, kMinimumSteps, kMaximumSteps, 0,
-     1.0, 0.0, {}, {}, nullptr, &_argument_t::steps},
+    {OptionField::Steps, "I: ", "Steps", "steps", 1.0, kMinimumSteps, kMaximumSteps, 0,
+     1.0, 1.0, {}, {}, nullptr, &_argument_t::steps},
     {OptionField::Quantity, nullptr, "Quant", "quantity", 1.0, -kQuantityLimit, kQuantityLimit, 0,
      0.0, 1.0, {}, {}, nullptr, nullptr},
     // What one option of the row was bought or sold at, to the calculator's

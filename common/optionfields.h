@@ -61,6 +61,11 @@ bool IsChoice(OptionField field);
 double ShownValue(const _argument_t &args, OptionField field);
 void StoreShownValue(_argument_t &args, OptionField field, double shown);
 
+// What a steps box, the calculator's or a row's, reads at 0, below the least
+// count: Auto, the exercise-boundary engine for an American option, which
+// needs no steps (a record keeps it as steps 0).
+inline constexpr char kAutoStepsText[] = "Auto";
+
 // The price tolerance of every record the window makes.
 constexpr double kDefaultTolerance = 0.001;
 

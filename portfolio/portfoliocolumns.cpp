@@ -16,6 +16,11 @@ void ApplyRange(QAbstractSpinBox *spinBox, const _option_field_t &field)
     if (auto *integerBox = qobject_cast<QSpinBox *>(spinBox)) {
         integerBox->setRange(static_cast<int>(field.minimum), static_cast<int>(field.maximum));
         integerBox->setSingleStep(static_cast<int>(field.columnStep));
+        // Below the least count, as in the calculator: Auto, steps 0.
+        if (field.field == OptionField::Steps) {
+            integerBox->setMinimum(0);
+            integerBox->setSpecialValueText(QLatin1String(kAutoStepsText));
+        }
     } else if (auto *decimalBox = qobject_cast<QDoubleSpinBox *>(spinBox)) {
         decimalBox->setRange(field.minimum, field.maximum);
         decimalBox->setSingleStep(field.columnStep);

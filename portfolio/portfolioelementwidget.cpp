@@ -54,6 +54,7 @@ void PortfolioElementWidget::CreateControls()
     rateSpinBox = new QDoubleSpinBox;
     divRateSpinBox = new QDoubleSpinBox;
     volSpinBox = new QDoubleSpinBox;
+    stepsSpinBox = new QSpinBox;
     quantitySpinBox = new QSpinBox;
     entrySpinBox = new QDoubleSpinBox;
     removeButton = new QPushButton("X");
@@ -73,6 +74,9 @@ void PortfolioElementWidget::ConfigureControls()
     SetupPortfolioSpinBox(rateSpinBox, OptionField::Rate);
     SetupPortfolioSpinBox(divRateSpinBox, OptionField::DivRate);
     SetupPortfolioSpinBox(volSpinBox, OptionField::Vol);
+    SetupPortfolioSpinBox(stepsSpinBox, OptionField::Steps);
+    stepsSpinBox->setToolTip(QStringLiteral(
+        "Binomial tree steps of an American row; Auto, below 1, values it on its exercise boundary instead"));
     SetupPortfolioSpinBox(quantitySpinBox, OptionField::Quantity);
     SetupPortfolioSpinBox(entrySpinBox, OptionField::EntryPrice);
     // A row's fields name their units, as the calculator's inputs do.
@@ -92,8 +96,8 @@ void PortfolioElementWidget::ConfigureControls()
     SetWidgetStyleColors("black", "red", removeButton);
 
     for (QWidget *control : std::initializer_list<QWidget *>{callPutLabel, euroAmerLabel, strikeSpinBox, timeSpinBox,
-                                                             rateSpinBox, divRateSpinBox, volSpinBox, quantitySpinBox,
-                                                             entrySpinBox, removeButton})
+                                                             rateSpinBox, divRateSpinBox, volSpinBox, stepsSpinBox,
+                                                             quantitySpinBox, entrySpinBox, removeButton})
         rowLayout->addWidget(control);
     setLayout(rowLayout);
 }
@@ -112,6 +116,9 @@ void PortfolioElementWidget::FillFromElement()
     rateSpinBox->setValue(element->Shown(OptionField::Rate));
     divRateSpinBox->setValue(element->Shown(OptionField::DivRate));
     volSpinBox->setValue(element->Shown(OptionField::Vol));
+    stepsSpinBox->setValue(static_cast<int>(element->Shown(OptionField::Steps)));
+    // Only an American row's steps mean anything.
+    stepsSpinBox->setEnabled(element->args.euroAmer != 0);
     quantitySpinBox->setValue(element->quantity);
     ShowEntryAndExpiry();
 }
@@ -171,6 +178,8 @@ void PortfolioElementWidget::FillQuietly()
     SetQuietly(rateSpinBox, element->Shown(OptionField::Rate));
     SetQuietly(divRateSpinBox, element->Shown(OptionField::DivRate));
     SetQuietly(volSpinBox, element->Shown(OptionField::Vol));
+    SetQuietly(stepsSpinBox, static_cast<int>(element->Shown(OptionField::Steps)));
+    stepsSpinBox->setEnabled(element->args.euroAmer != 0);
     SetQuietly(quantitySpinBox, element->quantity);
     ShowEntryAndExpiry();
 }
@@ -219,6 +228,8 @@ void PortfolioElementWidget::ConnectControls()
             &PortfolioElementWidget::DivRateValueChanged);
     connect(volSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &PortfolioElementWidget::VolValueChanged);
+    connect(stepsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int steps) { ApplyEdit(OptionField::Steps, steps); });
     connect(quantitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &PortfolioElementWidget::QuantityValueChanged);
     connect(removeButton, &QPushButton::clicked, this, &PortfolioElementWidget::RemoveButtonClicked);

@@ -79,6 +79,9 @@ private:
     QDoubleSpinBox *rateSpinBox;
     QDoubleSpinBox *divRateSpinBox;
     QDoubleSpinBox *volSpinBox;
+    // The tree's steps of an American row, or Auto (0): its exercise
+    // boundary. Written through a connection of its own.
+    QSpinBox *stepsSpinBox;
     QSpinBox *quantitySpinBox;
     // What one option was bought or sold at.
     QDoubleSpinBox *entrySpinBox;

@@ -25,6 +25,7 @@ constexpr qint64 kProgressEveryMs = 50;
 constexpr double kClosedFormCost = 1.0;
 constexpr double kTreeBaseCost = 10.0;
 constexpr double kTreeStepsSquaredPerUnit = 1000.0;
+constexpr double kAutoRowCost = 10.0;
 // A price at the reference also estimates its error, from coarser trees.
 constexpr double kEstimateFactor = 4.0;
 constexpr double kPieceCost = 14000.0;
@@ -38,6 +39,10 @@ double EvaluationCost(const _row_inputs_t &inputs)
 {
     if (inputs.args.euroAmer == 0)
         return kClosedFormCost;
+    // An Auto row's boundaries are solved once and serve every price, each
+    // price with rho and vega from them about as dear as a short tree.
+    if (inputs.args.steps == kAutoRowSteps)
+        return kAutoRowCost;
     const double steps = inputs.args.steps;
     return kTreeBaseCost + steps * steps / kTreeStepsSquaredPerUnit;
 }

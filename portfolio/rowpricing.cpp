@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "binomialcrr.h"
+#include "boundarypricing.h"
 #include "model.h"
 #include "optionfields.h"
 #include "threadhandover.h"
@@ -26,17 +28,84 @@ constexpr double kExpiredWithinDays = 1e-9;
 // The evaluations of a snapshot in one numbering: first each grid row at
 // every grid price and then at the reference (count + 1 each), then each
 // horizon row at every grid price.
+// Whether a row is an Auto row that the exercise-boundary engine prices: an
+// American option before expiry with steps 0.
+bool OnBoundary(const _argument_t &args)
+{
+    return args.steps == kAutoRowSteps && args.euroAmer != 0 && args.time != 0.0;
+}
+
+// The boundary pricer of a row's inputs: the record's underlying is not
+// read (each price is handed to Evaluate), so it is set to 1 for the check.
+std::unique_ptr<CBoundaryPricer> BoundaryPricerOf(const _argument_t &args, bool withEstimate)
+{
+    _argument_t record = args;
+    record.underlying = 1.0;
+    return std::make_unique<CBoundaryPricer>(record, withEstimate);
+}
+
+// A row priced at one price by its boundary pricer, with the checks of
+// PriceRow.
+_row_point_t PointOnBoundary(const CBoundaryPricer &pricer, const _row_inputs_t &inputs, double underlying,
+                             _greeks_error_t *error)
+{
+    _row_point_t point;
+    if (error != nullptr)
+        pricer.Evaluate(underlying, point.greeks, *error);
+    else
+        pricer.Evaluate(underlying, point.greeks);
+    point.greeks.impVol = inputs.impVol;
+    _argument_t checked = inputs.args;
+    checked.underlying = underlying;
+    checked.steps = 1;
+    point.failure = point.greeks.errorCode != kErrorNone ? point.greeks.errorCode : ValidateArguments(checked, kKindBinomial);
+    return point;
+}
+
+// The inputs of a row at a horizon, with the time it then has left; false
+// once it has expired by then.
+bool InputsAtHorizon(const _row_inputs_t &inputs, double days, _row_inputs_t &later)
+{
+    const double daysLeft = ShownValue(inputs.args, OptionField::Time) - days;
+    if (daysLeft <= kExpiredWithinDays)
+        return false;
+    later = inputs;
+    StoreShownValue(later.args, OptionField::Time, daysLeft);
+    // Rho and vega would cost four more evaluations each and are not shown.
+    later.args.skipRhoVega = 1;
+    return true;
+}
+
+// An Auto row's boundary pricer, solved once by the first evaluation that
+// needs it, on whichever thread; the others wait for it and then read it.
+class CSharedPricer {
+public:
+    const CBoundaryPricer &Get(const _argument_t &args, bool withEstimate)
+    {
+        std::call_once(once, [&] { pricer = BoundaryPricerOf(args, withEstimate); });
+        return *pricer;
+    }
+
+private:
+    std::once_flag once;
+    std::unique_ptr<CBoundaryPricer> pricer;
+};
+
 class Jobs {
 public:
     Jobs(const _portfolio_snapshot_t &snapshot, _priced_snapshot_t &priced)
         : snapshot(snapshot), priced(priced), count(std::max(0, snapshot.grid.count)),
-          gridJobs(static_cast<int>(snapshot.rows.size()) * (count + 1))
+          gridJobs(static_cast<int>(snapshot.rows.size()) * (count + 1)),
+          rowPricers(new CSharedPricer[snapshot.rows.size()]),
+          horizonPricers(new CSharedPricer[snapshot.horizonRows.size()])
     {
     }
 
     int Count() const { return gridJobs + static_cast<int>(snapshot.horizonRows.size()) * count; }
 
-    // Each evaluation writes its own point.
+    // Each evaluation writes its own point. An Auto row's boundary is found
+    // once, with its estimate, and serves every grid price and the
+    // reference; its horizon row's once more, at the time then left.
     void Run(int j) const
     {
         const _price_grid_t &grid = snapshot.grid;
@@ -45,6 +114,14 @@ public:
             const int i = j % (count + 1);
             const _row_inputs_t &inputs = snapshot.rows[row].second;
             _row_results_t &results = priced.rows[row].results;
+            if (OnBoundary(inputs.args)) {
+                const CBoundaryPricer &pricer = rowPricers[row].Get(inputs.args, true);
+                if (i == count)
+                    results.atReference = PointOnBoundary(pricer, inputs, snapshot.reference, &results.referenceError);
+                else
+                    results.points[static_cast<std::size_t>(i)] = PointOnBoundary(pricer, inputs, grid.PriceAt(i), nullptr);
+                return;
+            }
             if (i == count)
                 results.atReference = PriceRowWithEstimate(inputs, snapshot.reference, results.referenceError);
             else
@@ -54,8 +131,25 @@ public:
         const int k = j - gridJobs;
         const std::size_t row = static_cast<std::size_t>(k / count);
         const int i = k % count;
+        const _row_inputs_t &inputs = snapshot.horizonRows[row].second;
+        _row_inputs_t later;
+        if (OnBoundary(inputs.args) && InputsAtHorizon(inputs, snapshot.horizonDays, later)) {
+            const CBoundaryPricer &pricer = horizonPricers[row].Get(later.args, false);
+            priced.horizons[row].horizon.points[static_cast<std::size_t>(i)] =
+                PriceOnly(PointOnBoundary(pricer, later, grid.PriceAt(i), nullptr));
+            return;
+        }
         priced.horizons[row].horizon.points[static_cast<std::size_t>(i)] =
-            PriceRowAtHorizon(snapshot.horizonRows[row].second, grid.PriceAt(i), snapshot.horizonDays);
+            PriceRowAtHorizon(inputs, grid.PriceAt(i), snapshot.horizonDays);
+    }
+
+    static _row_point_t PriceOnly(_row_point_t point)
+    {
+        for (const auto field : kGreekFields) {
+            if (field != &_greeks_t::price)
+                point.greeks.*field = 0.0;
+        }
+        return point;
     }
 
 private:
@@ -63,6 +157,8 @@ private:
     _priced_snapshot_t &priced;
     const int count;
     const int gridJobs;
+    std::unique_ptr<CSharedPricer[]> rowPricers;
+    std::unique_ptr<CSharedPricer[]> horizonPricers;
 };
 
 // The evaluations still to do, handed out one at a time: a thread on a
@@ -180,6 +276,8 @@ namespace {
 // estimate returns the model's figures as they are.
 _row_point_t PriceRowWith(const _row_inputs_t &inputs, double underlying, _greeks_error_t *error)
 {
+    if (OnBoundary(inputs.args))
+        return PointOnBoundary(*BoundaryPricerOf(inputs.args, error != nullptr), inputs, underlying, error);
     _argument_t args = inputs.args;
     args.underlying = underlying;
     _row_point_t point;
@@ -188,8 +286,13 @@ _row_point_t PriceRowWith(const _row_inputs_t &inputs, double underlying, _greek
         CalculateWithErrorEstimate(args, point.greeks, *error);
     else
         CBinomialCRR().CalculateControlVariate(args, point.greeks);
+    // An Auto row that the closed form prices (European, or at expiry)
+    // reads no step count.
+    _argument_t checked = args;
+    if (checked.steps == kAutoRowSteps)
+        checked.steps = 1;
     point.failure = point.greeks.errorCode != kErrorNone ? point.greeks.errorCode
-                                                         : ValidateArguments(args, kKindBinomial);
+                                                         : ValidateArguments(checked, kKindBinomial);
     return point;
 }
 
@@ -207,22 +310,13 @@ _row_point_t PriceRowWithEstimate(const _row_inputs_t &inputs, double underlying
 
 _row_point_t PriceRowAtHorizon(const _row_inputs_t &inputs, double underlying, double days)
 {
-    const double daysLeft = ShownValue(inputs.args, OptionField::Time) - days;
-    if (daysLeft <= kExpiredWithinDays) {
+    _row_inputs_t later;
+    if (!InputsAtHorizon(inputs, days, later)) {
         _row_point_t point;
         point.greeks.price = Payoff(inputs.args, underlying);
         return point;
     }
-    _row_inputs_t later = inputs;
-    StoreShownValue(later.args, OptionField::Time, daysLeft);
-    // Rho and vega would cost four more evaluations each and are not shown.
-    later.args.skipRhoVega = 1;
-    _row_point_t point = PriceRow(later, underlying);
-    for (const auto field : kGreekFields) {
-        if (field != &_greeks_t::price)
-            point.greeks.*field = 0.0;
-    }
-    return point;
+    return Jobs::PriceOnly(PriceRow(later, underlying));
 }
 
 bool _row_results_t::Fit(const _row_inputs_t &rowInputs, const _price_grid_t &onGrid, double atPrice) const

@@ -45,14 +45,23 @@ struct _row_point_t {
     int failure = kErrorNone;
 };
 
+// The step count of an Auto row: an American row with it before expiry is
+// priced on its exercise boundary (CBoundaryPricer, boundarypricing.h), a
+// European one or one at expiry by the closed form, as the calculator's
+// Auto does; no step count is checked for it.
+constexpr std::int32_t kAutoRowSteps = 0;
+
 // The one way to price a row. The point's greeks are bit for bit what the
-// control-variate model gives for these inputs, so a total over rows is the
-// same wherever and whenever its rows were priced.
+// control-variate model gives for these inputs (for an Auto row, what
+// CBoundaryPricer gives: the same from a pricer of its own as from the one
+// PriceSnapshot shares), so a total over rows is the same wherever and
+// whenever its rows were priced.
 _row_point_t PriceRow(const _row_inputs_t &inputs, double underlying);
 
 // PriceRow, bit for bit, and beside it the estimated error of each of the
-// point's results (CalculateWithErrorEstimate): zero for a European row,
-// not a number where the row cannot be priced.
+// point's results (CalculateWithErrorEstimate; for an Auto row the boundary
+// engine's own estimate): zero for a European row, not a number where the
+// row cannot be priced.
 _row_point_t PriceRowWithEstimate(const _row_inputs_t &inputs, double underlying, _greeks_error_t &error);
 
 // The row `days` from today at `underlying`: priced with the time it then
@@ -138,7 +147,10 @@ struct _pricing_progress_t {
 // Every row of the snapshot at every price of its grid and at the reference,
 // and every horizon row at every grid price. The evaluations are spread
 // over `threads` threads (0: one per hardware thread), and the results are
-// the same whatever their number.
+// the same whatever their number. An Auto row's exercise boundary (with the
+// bumped ones for rho and vega and the coarser ones of its estimate) is
+// solved once, by the first evaluation that needs it, and serves its every
+// grid price and the reference; its horizon row's likewise, once.
 _priced_snapshot_t PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads,
                                  _pricing_progress_t *progress = nullptr);
 

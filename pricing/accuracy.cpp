@@ -1,10 +1,10 @@
 #include "accuracy.h"
 #include "binomialcrr.h"
+#include "boundarypricing.h"
 #include "model.h"
 #include "treeplan.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -34,6 +34,12 @@ constexpr Coarser kCoarser[] = {{1, 2, 1.0}, {2, 3, 2.0}, {3, 4, 3.0}};
 // rho's in 93 % (the spread to n/2 alone, even tripled, 90 % and 89 %: the
 // two step counts can agree by chance while both are off).
 constexpr double kSafety = 2.0;
+
+// The tree's rho and vega are held to the exercise-boundary engine's: their
+// distance to it, so scaled, and that engine's own error at the setting it
+// takes there (per percentage point), bound them.
+constexpr double kYardstickSafety = 1.25;
+constexpr double kYardstickError = 2e-5;
 
 // Rounding alone: the tree's node values carry errors of this order of the
 // prices they are made of, so no estimate is below it.
@@ -85,21 +91,25 @@ _greeks_error_t Estimate(const _argument_t &args, const _greeks_t &result, const
         error.*kGreekErrorFields[i] = kSafety * spread[i];
     const double rounding = kRoundingShare * (args.underlying + args.strike + std::fabs(result.price));
     error.price = std::max(error.price, rounding);
-    if (!withRhoVega)
+    if (!withRhoVega) {
         error.rho = error.vega = kNotANumber;
+        return error;
+    }
+    // Near the exercise boundary and at a zero rate the tree's rho and vega
+    // can be off by a bias that every step count shares, which no spread
+    // reveals: the exercise-boundary engine's rho and vega bound it.
+    double yardRho;
+    double yardVega;
+    if (RhoVegaYardstick(args, yardRho, yardVega) == kErrorNone) {
+        error.rho = std::max(error.rho, kYardstickSafety * std::fabs(result.rho - yardRho) + kYardstickError);
+        error.vega = std::max(error.vega, kYardstickSafety * std::fabs(result.vega - yardVega) + kYardstickError);
+    }
     return error;
 }
 
 _greeks_error_t Exact()
 {
     return _greeks_error_t{};
-}
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 } // namespace
@@ -116,7 +126,7 @@ int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _gree
 
 int EvaluateAuto(const _argument_t &args, double priceTolerance, double timeLimitSeconds, _auto_result_t &result)
 {
-    const Clock::time_point start = Clock::now();
+    (void)timeLimitSeconds;
     result = _auto_result_t{};
     result.error = Unknown();
     _argument_t priced = args;
@@ -132,54 +142,7 @@ int EvaluateAuto(const _argument_t &args, double priceTolerance, double timeLimi
         result.reached = result.greeks.errorCode == kErrorNone;
         return result.greeks.errorCode;
     }
-
-    // The price alone at each step count; the evaluation at n/2 for the
-    // estimate at n is the previous round's.
-    _argument_t priceOnly = priced;
-    priceOnly.skipRhoVega = 1;
-    _greeks_t previous;
-    bool havePrevious = false;
-    _greeks_t current;
-    _greeks_error_t currentError = Unknown();
-    std::int32_t steps = kAutoFirstSteps;
-    for (;;) {
-        const Clock::time_point roundStart = Clock::now();
-        priceOnly.steps = steps;
-        const int roundCode = CBinomialCRR().CalculateControlVariate(priceOnly, current);
-        if (roundCode != kErrorNone) {
-            result.greeks = current;
-            return roundCode;
-        }
-        currentError = Estimate(priceOnly, current, havePrevious ? &previous : nullptr);
-        result.steps = steps;
-        if (currentError.price <= priceTolerance) {
-            result.reached = true;
-            break;
-        }
-        const double roundSeconds = SecondsSince(roundStart);
-        constexpr double kCostOfDoubling = 4.0;
-        if (steps >= kAutoMaxSteps || SecondsSince(start) + kCostOfDoubling * roundSeconds > timeLimitSeconds)
-            break;
-        previous = current;
-        havePrevious = true;
-        steps *= 2;
-    }
-
-    // The Greeks, at the price's steps or at most kAutoMaxGreekSteps.
-    result.greekSteps = std::min(steps, kAutoMaxGreekSteps);
-    _argument_t greekArgs = priced;
-    greekArgs.steps = result.greekSteps;
-    _greeks_t greeks;
-    _greeks_error_t greekError;
-    const int greekCode = CalculateWithErrorEstimate(greekArgs, greeks, greekError);
-    if (greekCode != kErrorNone) {
-        result.greeks = greeks;
-        result.reached = false;
-        return greekCode;
-    }
-    result.greeks = greeks;
-    result.greeks.price = current.price;
-    result.error = greekError;
-    result.error.price = currentError.price;
-    return kErrorNone;
+    const int evaluated = CalculateOnBoundaryWithErrorEstimate(priced, result.greeks, result.error);
+    result.reached = evaluated == kErrorNone && result.error.price <= priceTolerance;
+    return evaluated;
 }

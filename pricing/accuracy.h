@@ -53,58 +53,61 @@ inline constexpr double _greeks_error_t::*kGreekErrorFields[] = {
 // 1/n, so the price at n/2 steps lies about one error away, at 2n/3 half an
 // error and at 3n/4 a third. The largest of the three spreads, so scaled
 // and doubled, covers the swings of the binomial error in n that a single
-// spread can miss. Every result, rho and vega included, is estimated so
-// from the same three evaluations. Cost, measured beside the plain
-// control variate with Greeks on an American put (bench/accuracy_bench.cpp):
-// 4.0 times its time at 20 steps (31 against 7.8 microseconds), 3.3 times
-// at 200 (89 against 27), 2.4 times at 1000 (0.64 against 0.27 ms); the
-// coarser evaluations are of their own, whose few trees fill the vector
-// lanes less.
+// spread can miss. Every result is estimated so from the same three
+// evaluations. Rho and vega besides are held to the exercise-boundary
+// engine's (RhoVegaYardstick, boundarypricing.h): near the exercise
+// boundary and at a zero rate the tree's rho can carry a bias that every
+// step count shares (a put at r 3.57 %, q 3.56 %: -0.0932 at 200 steps,
+// -0.0571 at 1000, the truth -0.0372), and their estimates are at least
+// 1.25 times the distance to that engine's plus 2e-5; over a table of 120
+// such options they cover rho's error in 119 and vega's in all
+// (tests/pricing/referenceaccuracy_test.cpp). Cost, measured beside the
+// plain control variate with Greeks on an American put
+// (bench/accuracy_bench.cpp): 4.0 times its time at 20 steps (31 against
+// 7.8 microseconds), 3.3 times at 200 (89 against 27), 2.4 times at 1000
+// (0.64 against 0.27 ms), before the yardstick, which adds about 0.2 ms
+// with rho and vega (nothing without them).
 int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
 // What EvaluateAuto found.
 struct _auto_result_t {
-    // The results: a control-variate evaluation at `steps` steps for the
-    // price, exactly as CalculateControlVariate gives it at that step count
-    // (rho and vega skipped); delta, gamma, theta, rho and vega from one at
-    // `greekSteps` steps, with Greeks. impVol stays 0; errorCode as the
-    // control variate sets it (0 on success).
+    // The results. For an American option before expiry: the
+    // exercise-boundary engine's (boundarypricing.h), price and every Greek
+    // from the one evaluation, rho and vega unless skipped. For a European
+    // option or one at expiry: the closed form. impVol stays 0; errorCode 0
+    // on success.
     _greeks_t greeks;
-    // The estimated errors of those results (see _greeks_error_t); the
-    // price's estimate is the one for `steps`, the Greeks' for `greekSteps`.
+    // The estimated errors of those results (see _greeks_error_t): for the
+    // boundary engine its own estimate (CBoundaryPricer), 0 for a closed
+    // form.
     _greeks_error_t error;
-    // The step count of the price, and of the Greeks (the smaller of
-    // `steps` and kAutoMaxGreekSteps). 0 for a European option or one at
-    // expiry, which the closed form prices exactly.
+    // Always 0: no step count is involved (the boundary engine has none, a
+    // closed form neither). Kept so that callers that show a step count
+    // beside a result can tell Auto's results from a tree's.
     std::int32_t steps = 0;
     std::int32_t greekSteps = 0;
-    // Whether error.price is at or below the requested tolerance. False when
-    // the time bound or the largest step count stopped the search first:
-    // the result is then the best reached, and its estimate says how good.
+    // Whether error.price is at or below the requested tolerance (on every
+    // option of Ju's table at a tolerance of half a fourth decimal).
     bool reached = false;
 };
 
-// The step counts that EvaluateAuto tries, in turn: kAutoFirstSteps, then
-// twice as many each time, up to kAutoMaxSteps.
+// The step count EvaluateAuto's check of the record reads, since the
+// record's own (Auto's 0) is no valid count; no tree is built with it.
 constexpr std::int32_t kAutoFirstSteps = 25;
-constexpr std::int32_t kAutoMaxSteps = 25 * 1024;
-// Greeks at more steps than this cost more than they gain; their estimates
-// tell how far they can be trusted.
-constexpr std::int32_t kAutoMaxGreekSteps = 1000;
 
 // Evaluates an option to a requested accuracy instead of a step count
 // (args.steps is not read; every other field as for Evaluate, and
-// skipRhoVega 1 skips rho and vega here too). Doubles the steps until the
-// price's estimated error is at most `priceTolerance` (currency: for a price
-// shown to four decimals, half the last digit, 0.00005), or until the next
-// step count would not finish within `timeLimitSeconds` of the call's start
-// (measured, and foreseen from the last step count's time: steps twice as
-// many cost four times as much), or kAutoMaxSteps is reached. Then adds the
-// Greeks at up to kAutoMaxGreekSteps steps, with their estimates; that part
-// costs at most a control variate with Greeks at 1000 steps and its
-// estimate, whatever the bound. Validates like Evaluate: invalid arguments
-// give their code in greeks.errorCode, steps 0 and reached false. Returns
-// greeks.errorCode.
+// skipRhoVega 1 skips rho and vega here too). An American option before
+// expiry goes to the exercise-boundary engine (CalculateOnBoundaryWith
+// ErrorEstimate), whose price is within about 1e-7 of the model's value and
+// whose Greeks are right to far below their fourth decimal; its estimate
+// is compared with `priceTolerance` (currency: for a price shown to four
+// decimals, half the last digit, 0.00005) for `reached`. A European option
+// or one at expiry takes the closed form, exact. Costs about a millisecond
+// at most, whatever the option; `timeLimitSeconds` is no longer needed and
+// not read. Validates like Evaluate but for the step count: invalid
+// arguments give their code in greeks.errorCode and reached false. steps
+// and greekSteps are 0. Returns greeks.errorCode.
 int EvaluateAuto(const _argument_t &args, double priceTolerance, double timeLimitSeconds, _auto_result_t &result);
 
 #endif

@@ -15,6 +15,37 @@ double NormalDistribution(double x)
     return 0.5 * (1.0 + ErrorFunction(x / std::sqrt(2.0)));
 }
 
+// At expiry the value is the payoff, which does not change with time,
+// volatility or rate: theta, rho and vega are 0, and so is gamma (the
+// payoff is straight on either side of the strike). Delta is the payoff's
+// slope, and at the strike itself the mean of its two slopes, which is
+// where the delta of an option an instant before expiry tends. Not a
+// number only where an input is.
+void ExpiryValue(const _argument_t &args, _greeks_t &result)
+{
+    const double sign = args.callPut == 0 ? 1.0 : -1.0;
+    const double intrinsic = sign * (args.underlying - args.strike);
+    if (intrinsic > 0.0) {
+        result.price = intrinsic;
+        result.delta = sign;
+    } else if (intrinsic < 0.0) {
+        result.price = 0.0;
+        result.delta = 0.0;
+    } else if (intrinsic == 0.0) {
+        result.price = 0.0;
+        result.delta = 0.5 * sign;
+    } else {
+        result.price = intrinsic;
+        result.delta = intrinsic;
+    }
+    const double unchanged = std::isnan(intrinsic) ? intrinsic : 0.0;
+    result.gamma = unchanged;
+    result.theta = unchanged;
+    result.rho = unchanged;
+    result.vega = unchanged;
+    result.errorCode = kErrorNone;
+}
+
 } // namespace
 
 void CBlackScholes::Evaluate(const _argument_t &args, _greeks_t &result) const
@@ -36,6 +67,10 @@ int CBlackScholes::Calculate(const _argument_t &args, _greeks_t &result) const
     const double r = args.rate;
     const double q = args.divRate;
     const double sigma = args.vol;
+    if (t == 0.0) {
+        ExpiryValue(args, result);
+        return kErrorNone;
+    }
 
     const double dq = std::exp(-q * t);
     const double dr = std::exp(-r * t);

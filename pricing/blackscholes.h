@@ -3,7 +3,9 @@
 
 #include "model.h"
 
-// European options by the closed form with a continuous dividend yield.
+// European options by the closed form with a continuous dividend yield. At
+// expiry (time 0) the payoff: gamma, theta, rho and vega 0, delta the
+// payoff's slope (at the strike the mean of its two slopes, +-0.5).
 class CBlackScholes : public CModel {
 public:
     CBlackScholes() : CModel(kKindBlackScholes) {}

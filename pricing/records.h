@@ -59,6 +59,15 @@ enum VelmoraErrorCode : std::int32_t {
     kErrorSkipRhoVega = 109,  // also a portfolio total with a failed element
     kErrorKind = 120,
     kErrorImpliedVol = 150,
+    // Why an implied volatility cannot be had (volatilitydigits.h): at
+    // expiry the value is the payoff whatever the volatility; the target is
+    // below the least price any volatility gives (for an American option at
+    // least its exercise value, for a European one the discounted intrinsic
+    // value); the target is above the most any volatility gives (the
+    // underlying, or the discounted strike for a European put).
+    kErrorImpliedVolAtExpiry = 151,
+    kErrorPriceBelowBound = 152,
+    kErrorPriceAboveBound = 153,
     kErrorNoMemory = 200,     // the tree found no node storage
 };
 

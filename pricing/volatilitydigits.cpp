@@ -1,5 +1,6 @@
 #include "volatilitydigits.h"
 #include "binomialcrr.h"
+#include "boundarypricing.h"
 #include "model.h"
 
 #include <algorithm>
@@ -13,6 +14,10 @@ constexpr double kEpsilon = 2.220446049250313e-16;
 // level for each of its four trees.
 constexpr double kClosedFormRoundings = 16.0;
 constexpr double kRoundingsPerLevel = 4.0;
+// The exercise-boundary engine's price is a smooth function of the
+// volatility to about this many units of the last place (its quadratures
+// and sweeps are the same at every volatility).
+constexpr double kBoundaryRoundings = 1e4;
 
 constexpr double kFirstLower = 0.1;
 constexpr double kFirstUpper = 1.0;
@@ -28,7 +33,7 @@ constexpr int kMaxDecimals = 8;
 
 class CPricer {
 public:
-    explicit CPricer(const _argument_t &args) : trial(args)
+    CPricer(const _argument_t &args, bool boundary) : trial(args), onBoundary(boundary)
     {
         trial.skipRhoVega = 1;
     }
@@ -38,7 +43,10 @@ public:
     {
         trial.vol = vol;
         _greeks_t scratch;
-        model.Evaluate(trial, scratch);
+        if (onBoundary)
+            CalculateOnBoundary(trial, scratch);
+        else
+            model.Evaluate(trial, scratch);
         ++evaluations;
         if (scratch.errorCode != kErrorNone) {
             code = scratch.errorCode;
@@ -53,6 +61,7 @@ public:
 
 private:
     _argument_t trial;
+    bool onBoundary;
     const CBinomialCRR model;
 };
 
@@ -61,11 +70,11 @@ struct Point {
     double price;
 };
 
-double Rounding(const _argument_t &args)
+double Rounding(const _argument_t &args, bool onBoundary)
 {
-    const double units = args.euroAmer == 0 || args.time == 0.0
-                             ? kClosedFormRoundings
-                             : kRoundingsPerLevel * (std::max(args.steps, 3) + 4.0);
+    const double units = args.euroAmer == 0 || args.time == 0.0 ? kClosedFormRoundings
+                         : onBoundary                            ? kBoundaryRoundings
+                                                                 : kRoundingsPerLevel * (std::max(args.steps, 3) + 4.0);
     return units * kEpsilon * (std::fabs(args.underlying) + std::fabs(args.strike) + std::fabs(args.targetPrice));
 }
 
@@ -108,20 +117,28 @@ void Fail(_volatility_digits_t &result, int code)
 
 } // namespace
 
-int SolveVolatilityToDigits(const _argument_t &args, int decimals, _volatility_digits_t &result)
+namespace {
+
+int Solve(const _argument_t &args, int decimals, bool onBoundary, _volatility_digits_t &result)
 {
     result = _volatility_digits_t{};
     _argument_t checked = args;
     checked.vol = kFirstLower;
+    if (onBoundary)
+        checked.steps = 1;
     const int invalid = ValidateArguments(checked, kKindBinomial);
     if (invalid != kErrorNone || decimals < 0 || decimals > kMaxDecimals) {
         Fail(result, invalid);
         return result.outcome;
     }
+    if (args.time == 0.0) {
+        Fail(result, kErrorImpliedVolAtExpiry);
+        return result.outcome;
+    }
     const double target = args.targetPrice;
-    const double rounding = Rounding(args);
+    const double rounding = Rounding(args, onBoundary);
     const double cell = std::pow(10.0, -(decimals + 2));
-    CPricer pricer(args);
+    CPricer pricer(args, onBoundary);
     const auto finish = [&](int outcome) {
         result.evaluations = pricer.evaluations;
         if (outcome == kVolatilityFailed)
@@ -137,16 +154,20 @@ int SolveVolatilityToDigits(const _argument_t &args, int decimals, _volatility_d
     if (!pricer.At(low.vol, low.price) || !pricer.At(high.vol, high.price))
         return finish(kVolatilityFailed);
     while (low.price > target) {
-        if (low.vol <= kLeastVolatility)
+        if (low.vol <= kLeastVolatility) {
+            pricer.code = kErrorPriceBelowBound;
             return finish(kVolatilityFailed);
+        }
         high = low;
         low.vol = std::max(low.vol / (kWidening * kWidening), kLeastVolatility);
         if (!pricer.At(low.vol, low.price))
             return finish(kVolatilityFailed);
     }
     while (high.price < target) {
-        if (high.vol >= kLargestVolatility)
+        if (high.vol >= kLargestVolatility) {
+            pricer.code = kErrorPriceAboveBound;
             return finish(kVolatilityFailed);
+        }
         low = high;
         high.vol = std::min(high.vol * kWidening, kLargestVolatility);
         if (!pricer.At(high.vol, high.price))
@@ -213,4 +234,16 @@ int SolveVolatilityToDigits(const _argument_t &args, int decimals, _volatility_d
     result.lower = from;
     result.upper = to;
     return finish(kVolatilityUndetermined);
+}
+
+} // namespace
+
+int SolveVolatilityToDigits(const _argument_t &args, int decimals, _volatility_digits_t &result)
+{
+    return Solve(args, decimals, false, result);
+}
+
+int SolveVolatilityOnBoundary(const _argument_t &args, int decimals, _volatility_digits_t &result)
+{
+    return Solve(args, decimals, args.euroAmer != 0, result);
 }

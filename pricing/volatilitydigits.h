@@ -25,10 +25,15 @@ enum VelmoraVolatilityOutcome : std::int32_t {
     // is the search's limit). `volatility` is 0.
     kVolatilityUndetermined = 1,
     // No volatility between kLeastVolatility and kLargestVolatility
-    // reproduces the target (it lies below the price at the least or above
-    // the price at the largest), or an evaluation failed (its code in
-    // errorCode; a record that fails validation, say). `volatility`, `lower`
-    // and `upper` are 0.
+    // reproduces the target, or none can: errorCode says why.
+    // kErrorPriceBelowBound: the target lies below the price at the least
+    // volatility (for an American option at least its exercise value, for
+    // a European one the discounted intrinsic value);
+    // kErrorPriceAboveBound: above the price at the largest;
+    // kErrorImpliedVolAtExpiry: the option is at expiry, where its value is
+    // the payoff whatever the volatility; or an evaluation failed (its code;
+    // a record that fails validation, say). `volatility`, `lower` and
+    // `upper` are 0.
     kVolatilityFailed = 2,
 };
 
@@ -47,10 +52,9 @@ struct _volatility_digits_t {
     // kVolatilityUndetermined the range described there.
     double lower = 0.0;
     double upper = 0.0;
-    // 0, or the first failing code: a validation code of the record, or the
-    // code of an evaluation that failed on the way (107 for a volatility at
-    // which the tree overflows, say). With kVolatilityFailed and errorCode 0
-    // the target is out of reach.
+    // 0, or the first failing code: a validation code of the record, one of
+    // the three codes above, or the code of an evaluation that failed on the
+    // way (107 for a volatility at which the tree overflows, say).
     std::int32_t errorCode = 0;
     // Model evaluations made (each a closed form for a European option, four
     // trees of args.steps steps for an American one).
@@ -68,5 +72,17 @@ struct _volatility_digits_t {
 // measured on the window's start put at about 0.06 ms at 20 steps, 0.4 ms
 // at 200 and 1.8 ms at 1000.
 int SolveVolatilityToDigits(const _argument_t &args, int decimals, _volatility_digits_t &result);
+
+// The same search on the exercise-boundary engine (boundarypricing.h) for
+// an American option, the closed form for a European one: what Auto shows.
+// args.steps is not read. The engine's price is a smooth function of the
+// volatility, and exactly the exercise value wherever exercising at once is
+// optimal: so at a target equal to the exercise value the outcome is
+// kVolatilityUndetermined with the range [kLeastVolatility, the highest
+// volatility that still gives the exercise value] (a put S 100, X 140,
+// 90 days, r 5 %, q 0 at 40: up to 39.72 %), and just above it a found
+// volatility (at 40.0001: 39.8640 %). Some 20 to 40 evaluations of the
+// engine's price without rho and vega, about 3 to 8 ms.
+int SolveVolatilityOnBoundary(const _argument_t &args, int decimals, _volatility_digits_t &result);
 
 #endif

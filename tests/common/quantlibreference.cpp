@@ -116,6 +116,14 @@ double QuantLibAmericanHighPrecisionPrice(const _argument_t &args)
     return HighPrecisionPrice(args);
 }
 
+double QuantLibAmericanAccuratePrice(const _argument_t &args)
+{
+    const Market market = MakeMarket(args);
+    VanillaOption option(MakePayoff(args), ext::make_shared<AmericanExercise>(market.today, market.maturity));
+    option.setPricingEngine(ext::make_shared<QdFpAmericanEngine>(market.process, QdFpAmericanEngine::accurateScheme()));
+    return option.NPV();
+}
+
 ReferenceGreeks QuantLibAmericanHighPrecision(const _argument_t &args)
 {
     const auto priceWith = [&args](double _argument_t::*field, double value) {

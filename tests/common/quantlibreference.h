@@ -34,6 +34,12 @@ ReferenceGreeks QuantLibAmericanCRR(const _argument_t &args, int steps);
 // exercise boundary with its high-precision scheme.
 double QuantLibAmericanHighPrecisionPrice(const _argument_t &args);
 
+// The same engine with its accurate scheme, (l, m, n) = (25, 5, 13) and a
+// tanh-sinh final integral: the preset the benchmark times our engine
+// against. The option and its market are built inside, as for every
+// function here; the benchmark times that building too, a small share.
+double QuantLibAmericanAccuratePrice(const _argument_t &args);
+
 // The American option's value from QuantLib's fixed-point engine for the
 // exercise boundary with its high-precision scheme (errors near 1e-10 of
 // the strike), and its Greeks by central differences of that value: delta

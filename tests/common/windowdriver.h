@@ -28,6 +28,7 @@ public:
         kRateColumn,
         kDivRateColumn,
         kVolColumn,
+        kStepsColumn,
         kQuantityColumn,
         kEntryColumn,
         kRemoveColumn,

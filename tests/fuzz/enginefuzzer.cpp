@@ -4,8 +4,10 @@
 // that match errorCode) aborts the run when broken, and so does any result of
 // the fast binomial model that strays from the plain reference's: a
 // different code, or a value outside the bounds of the accuracy test.
+#include "accuracy.h"
 #include "binomialcrr.h"
 #include "blackscholes.h"
+#include "boundarypricing.h"
 #include "plainbinomialcrr.h"
 #include "referencebounds.h"
 
@@ -167,6 +169,56 @@ void CheckAgainstReference(const CBinomialCRR &fast, const _argument_t &args)
         Require(referencebounds::WithinBounds(args, actual, expected, false));
 }
 
+// Inputs where the tree at kMaxFuzzSteps steps and its estimate speak for
+// the model's value well enough to hold the boundary engine to them.
+bool InTreeRange(const _argument_t &a)
+{
+    const double moneyness = a.underlying / a.strike;
+    return Within(moneyness, 0.25, 4.0) && Within(a.time, 1.0 / 365.0, 10.0) && Within(a.rate, 0.0, 0.3)
+           && Within(a.divRate, 0.0, 0.3) && Within(a.vol, 0.02, 2.0);
+}
+
+// The exercise-boundary engine: its code as validation gives it (the steps
+// aside), and on comparable inputs finite results, a price never below the
+// exercise value, an estimate that is a number, and agreement with the
+// tree within a few of the tree's estimates where the tree is good.
+void CheckBoundary(const _argument_t &args)
+{
+    _argument_t checked = args;
+    checked.steps = 1;
+    const int expected = ValidateArguments(checked, kKindBinomial);
+    _greeks_t result;
+    _greeks_error_t error;
+    const int code = CalculateOnBoundaryWithErrorEstimate(args, result, error);
+    // An underlying price that is not a number passes the validation's
+    // ordered comparisons; the pricer, which takes it apart from the record,
+    // refuses it by name.
+    const int refused = expected == kErrorNone && std::isnan(args.underlying) ? kErrorUnderlying : expected;
+    Require(code == refused && result.errorCode == code);
+    if (code != kErrorNone || !InComparableRange(args) || args.strike == 0.0)
+        return;
+    Require(std::isfinite(result.price) && std::isfinite(result.delta) && std::isfinite(result.gamma)
+            && std::isfinite(result.theta));
+    if (args.skipRhoVega == 0)
+        Require(std::isfinite(result.rho) && std::isfinite(result.vega));
+    Require(std::isfinite(error.price) && error.price >= 0.0);
+    const double sign = args.callPut == 0 ? 1.0 : -1.0;
+    const double exercise = args.euroAmer != 0 ? sign * (args.underlying - args.strike) : 0.0;
+    Require(result.price >= exercise);
+    if (args.euroAmer == 0 || args.time == 0.0 || !InTreeRange(args))
+        return;
+    _argument_t tree = args;
+    tree.steps = kMaxFuzzSteps;
+    tree.skipRhoVega = 1;
+    _greeks_t treeResult;
+    _greeks_error_t treeError;
+    if (CalculateWithErrorEstimate(tree, treeResult, treeError) != kErrorNone)
+        return;
+    constexpr double kTreeEstimates = 4.0;
+    const double allowed = kTreeEstimates * treeError.price + error.price + 1e-9 * (args.underlying + args.strike);
+    Require(std::fabs(result.price - treeResult.price) <= allowed);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -184,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckTree(binomial, args);
     CheckAgainstReference(binomial, args);
     CheckImpliedVolatility(blackScholes, args);
+    CheckBoundary(args);
     if (args.euroAmer == 0 || std::abs(args.steps) <= kMaxAmericanSearchSteps) {
         CheckImpliedVolatility(binomial, args);
     }

@@ -19,6 +19,7 @@
 #include "testoptions.h"
 #include "velmoraadmin.h"
 #include "windowdriver.h"
+#include <QLayout>
 
 namespace {
 
@@ -67,7 +68,7 @@ private slots:
     void aGreekChosenAfterAHiddenAddingShowsTheNewRow();
     void aCurveWithoutPointsIsClearedAndExplained_data();
     void aCurveWithoutPointsIsClearedAndExplained();
-    void nonFiniteTotalsAreLeftOutOfTheirCurve();
+    void expiredRowsLeaveEveryTotalANumber();
     void cancellingRowsGiveFlatCurvesNotNoise();
     void singleOptionSweepIsOfferedAsASlot();
 };
@@ -213,7 +214,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(plotWidget->isHidden());
     QVERIFY(!SweptSinceParked(row));
 
-    row->findChild<QSpinBox *>()->setValue(3);
+    static_cast<QSpinBox *>(row->layout()->itemAt(WindowDriver::kQuantityColumn)->widget())->setValue(3);
     QVERIFY(SweptSinceParked(row));
     driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Vega");
     QCOMPARE(SamplesIn(window, 0), shown);
@@ -225,7 +226,7 @@ void PlotWindowTest::hidingThePlotKeepsItsCurves()
     QVERIFY(!SweptSinceParked(row));
     QCOMPARE(SamplesIn(window, 0), shown);
 
-    row->findChild<QSpinBox *>()->setValue(2);
+    static_cast<QSpinBox *>(row->layout()->itemAt(WindowDriver::kQuantityColumn)->widget())->setValue(2);
     QCOMPARE(CurveIn(window, 0)->title().text(), QString("Vega"));
     QCOMPARE(SamplesIn(window, 0).size(), 100);
 }
@@ -299,18 +300,12 @@ void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained_data()
            "Cannot plot Delta: row 2 (strike 120.00): volatility must be above 0 and not too large"
         << 0 << 0;
     QTest::newRow("European vol 0, other Greeks") << false << 60.0 << 0.0 << "Gamma" << "Gamma" << noVol << 0 << 0;
+    // At expiry every row has every Greek (gamma and theta 0, the payoff's),
+    // so nothing is cleared and nothing needs explaining.
     QTest::newRow("American at expiry, gamma and theta")
-        << true << 0.0 << 30.0 << "Gamma" << "Theta"
-        << "Cannot plot Gamma: row 2 (strike 120.00): undefined\nCannot plot Theta: row 2 (strike 120.00): undefined"
-        << 0 << 0;
-    QTest::newRow("American at expiry, the same Greek twice")
-        << true << 0.0 << 30.0 << "Theta" << "Theta" << "Cannot plot Theta: row 2 (strike 120.00): undefined" << 0 << 0;
-    QTest::newRow("American at expiry, delta keeps its points")
-        << true << 0.0 << 30.0 << "Gamma" << "Delta" << "Cannot plot Gamma: row 2 (strike 120.00): undefined" << 0
-        << 100;
-    QTest::newRow("European at expiry, price keeps its points")
-        << false << 0.0 << 30.0 << "Price" << "Gamma" << "Cannot plot Gamma: row 2 (strike 120.00): undefined" << 100
-        << 0;
+        << true << 0.0 << 30.0 << "Gamma" << "Theta" << QString() << 100 << 100;
+    QTest::newRow("European at expiry, price and gamma")
+        << false << 0.0 << 30.0 << "Price" << "Gamma" << QString() << 100 << 100;
 }
 
 // A curve with no point to draw loses its old points and its axis its old
@@ -361,10 +356,11 @@ void PlotWindowTest::aCurveWithoutPointsIsClearedAndExplained()
     QVERIFY(!PlotIn(window)->axisScaleDiv(QwtPlot::yRight).ticks(QwtScaleDiv::MajorTick).isEmpty());
 }
 
-// A European row at time 0 has no gamma anywhere (0/0) and, where S meets
-// the strike, no price or delta either, yet reports no error. Such totals
-// stay out of the curve that would draw them, so autoscaling keeps working.
-void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
+// A European row at time 0 is worth its payoff at every grid price, the
+// strike included (delta there the mean of the payoff's slopes, gamma and
+// theta 0): its totals are numbers everywhere, and every curve draws all
+// its points.
+void PlotWindowTest::expiredRowsLeaveEveryTotalANumber()
 {
     const double strikeOnTheGrid = 98.0;  // grid price 40 is exactly 98.0
     VelmoraAdmin window;
@@ -379,17 +375,19 @@ void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
         reference.AddElement(row->element->args);
     const auto series = reference.CreateGreeksSeries(kGridFirst, 120.0, 100);
     QCOMPARE(int(series.size()), 100);
-    QVERIFY(!std::isfinite(series[40].second.price));
     QCOMPARE(series[40].first, strikeOnTheGrid);
+    for (const auto &entry : series) {
+        for (const auto field : kGreekFields)
+            QVERIFY(std::isfinite(entry.second.*field));
+    }
 
     const QVector<QPointF> price = SamplesIn(window, 0);
     const QVector<QPointF> delta = SamplesIn(window, 1);
-    QCOMPARE(price.size(), 99);
-    QCOMPARE(delta.size(), 99);
-    for (int i = 0; i < 99; ++i) {
-        const int entry = i < 40 ? i : i + 1;
-        QCOMPARE(price[i], QPointF(series[entry].first, series[entry].second.price));
-        QCOMPARE(delta[i], QPointF(series[entry].first, series[entry].second.delta));
+    QCOMPARE(price.size(), 100);
+    QCOMPARE(delta.size(), 100);
+    for (int i = 0; i < 100; ++i) {
+        QCOMPARE(price[i], QPointF(series[i].first, series[i].second.price));
+        QCOMPARE(delta[i], QPointF(series[i].first, series[i].second.delta));
     }
     for (QwtPlot::Axis axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
         QVERIFY(std::isfinite(PlotIn(window)->axisScaleDiv(axis).lowerBound()));
@@ -397,7 +395,7 @@ void PlotWindowTest::nonFiniteTotalsAreLeftOutOfTheirCurve()
     }
 
     driver.Named<QComboBox>("plot1GreekComboBox")->setCurrentText("Gamma");
-    QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(0));
+    QCOMPARE(CurveIn(window, 0)->dataSize(), size_t(100));
     QCOMPARE(CurveIn(window, 0)->title().text(), QString("Gamma"));
     QCOMPARE(SamplesIn(window, 1), delta);
 }

@@ -26,6 +26,7 @@
 #include "testoptions.h"
 #include "velmoraadmin.h"
 #include "windowdriver.h"
+#include <QLayout>
 
 namespace {
 
@@ -59,7 +60,7 @@ double ShownStrike(PortfolioElementWidget *row)
 
 QSpinBox *QuantityBox(PortfolioElementWidget *row)
 {
-    return row->findChild<QSpinBox *>();
+    return static_cast<QSpinBox *>(row->layout()->itemAt(WindowDriver::kQuantityColumn)->widget());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ _argument_t SampleArguments()
     return StartOption(kCall, kAmerican);
 }
 
-enum Column { kCallPut, kEuroAmer, kStrike, kTime, kRate, kDivRate, kVol, kQuantity, kEntry, kRemove, kColumnCount };
+enum Column { kCallPut, kEuroAmer, kStrike, kTime, kRate, kDivRate, kVol, kSteps, kQuantity, kEntry, kRemove, kColumnCount };
 
 template <typename Control>
 Control *ControlAt(PortfolioElementWidget &row, int column)
@@ -98,6 +98,8 @@ void PortfolioElementWidgetTest::controlsAreLaidOutAndConfigured_data()
     QTest::newRow("rate") << int(kRate) << "QDoubleSpinBox" << 0.0 << 100.0 << 0.1 << 2;
     QTest::newRow("divRate") << int(kDivRate) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 2;
     QTest::newRow("vol") << int(kVol) << "QDoubleSpinBox" << 0.0 << 1e6 << 0.1 << 3;
+    // Below 1, Auto.
+    QTest::newRow("steps") << int(kSteps) << "QSpinBox" << 0.0 << 1000.0 << 1.0 << -1;
     QTest::newRow("quantity") << int(kQuantity) << "QSpinBox" << -1000.0 << 1000.0 << 1.0 << -1;
     QTest::newRow("entry") << int(kEntry) << "QDoubleSpinBox" << 0.0 << 1e5 << 0.01 << 4;
 }
@@ -172,6 +174,8 @@ void PortfolioElementWidgetTest::everyControlShowsItsWholeValueAtItsLimits_data(
     QTest::newRow("dividend max") << int(kDivRate) << 1e6 << "1000000.00";
     QTest::newRow("vol 0") << int(kVol) << 0.0 << "0.000";
     QTest::newRow("vol max") << int(kVol) << 1e6 << "1000000.000";
+    QTest::newRow("steps Auto") << int(kSteps) << 0.0 << "Auto";
+    QTest::newRow("steps max") << int(kSteps) << 1000.0 << "1000";
     QTest::newRow("quantity min") << int(kQuantity) << -1000.0 << "-1000";
     QTest::newRow("quantity max") << int(kQuantity) << 1000.0 << "1000";
 }
@@ -277,6 +281,9 @@ void PortfolioElementWidgetTest::fillShowsTheRecord()
     QCOMPARE(ControlAt<QDoubleSpinBox>(row, kRate)->value(), 2.5);
     QCOMPARE(ControlAt<QDoubleSpinBox>(row, kDivRate)->value(), 1.0);
     QCOMPARE(ControlAt<QDoubleSpinBox>(row, kVol)->value(), 30.0);
+    QCOMPARE(ControlAt<QSpinBox>(row, kSteps)->value(), args.steps);
+    // Steps matter to an American row only.
+    QCOMPARE(ControlAt<QSpinBox>(row, kSteps)->isEnabled(), euroAmer != 0);
     QCOMPARE(ControlAt<QSpinBox>(row, kQuantity)->value(), quantity);
 }
 
@@ -315,6 +322,8 @@ void PortfolioElementWidgetTest::eachEditWritesTheRecordThenAsksOnceForAReplot_d
     QTest::newRow("dividend 0") << int(kDivRate) << 0.0 << int(kDivRate) << 0.0;
     QTest::newRow("vol 45.5") << int(kVol) << 45.5 << int(kVol) << 0.455;
     QTest::newRow("vol 30.257") << int(kVol) << 30.257 << int(kVol) << 0.30257;
+    QTest::newRow("steps 200") << int(kSteps) << 200.0 << int(kSteps) << 200.0;
+    QTest::newRow("steps Auto") << int(kSteps) << 0.0 << int(kSteps) << 0.0;
     QTest::newRow("quantity 0") << int(kQuantity) << 0.0 << int(kQuantity) << 0.0;
     QTest::newRow("quantity -1000") << int(kQuantity) << -1000.0 << int(kQuantity) << -1000.0;
 }
@@ -327,6 +336,7 @@ static double RecordValue(const _portfolio_element_t &element, int field)
     case kRate: return element.args.rate;
     case kDivRate: return element.args.divRate;
     case kVol: return element.args.vol;
+    case kSteps: return element.args.steps;
     case kQuantity: return element.quantity;
     default: return qQNaN();
     }

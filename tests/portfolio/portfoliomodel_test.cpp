@@ -9,6 +9,7 @@
 
 #include "portfolio.h"
 #include "portfoliomodel.h"
+#include "boundarypricing.h"
 #include "rowpricing.h"
 #include "stdoutcapture.h"
 #include "testoptions.h"
@@ -136,7 +137,7 @@ TEST(PortfolioModel, TableEditsConvertUnitsAsTheRowsDo)
     QStringList captions;
     for (int column = 0; column < model.columnCount(); ++column)
         captions << model.headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, QStringList({"C/P", "E/A", "Strike", "Time", "Rate", "DivRate", "Vol", "Quant", "Entry", "Value",
+    EXPECT_EQ(captions, QStringList({"C/P", "E/A", "Strike", "Time", "Rate", "DivRate", "Vol", "Steps", "Quant", "Entry", "Value",
                                      "Delta", "Gamma", "Theta", "Rho", "Vega"}));
 }
 
@@ -163,7 +164,7 @@ TEST(PriceRow, NamesWhyAPointCannotBeTrusted)
         {"sound", AmericanOption(kPut, 100.0, 0.30), kErrorNone, kErrorNone, true, true},
         {"European, volatility 0", europeanFlat, kErrorVol, kErrorVol, true, true},
         {"American, volatility 0", americanFlat, kErrorNone, kErrorVol, false, false},
-        {"at expiry", atExpiry, kErrorNone, kErrorNone, true, false},
+        {"at expiry", atExpiry, kErrorNone, kErrorNone, true, true},
     };
     for (const Case &c : cases) {
         const _row_point_t point = PriceRow(_row_inputs_t{c.args, 0.0}, 100.0);
@@ -173,6 +174,57 @@ TEST(PriceRow, NamesWhyAPointCannotBeTrusted)
             continue;
         EXPECT_EQ(std::isfinite(point.greeks.price), c.finitePrice) << c.name;
         EXPECT_EQ(std::isfinite(point.greeks.gamma), c.finiteGamma) << c.name;
+    }
+}
+
+// An Auto row (steps 0): an American one before expiry is priced on its
+// exercise boundary, one pricer serving the whole grid and the reference,
+// bit for bit what PriceRow gives at each price on its own and what the
+// engine gives, at any number of threads; its horizon row likewise. A
+// European Auto row takes the closed form and no step count is held
+// against it.
+TEST(PriceRow, AutoRowsArePricedOnTheExerciseBoundary)
+{
+    _argument_t american = AmericanOption(kPut, 110.0, 0.30);
+    american.steps = kAutoRowSteps;
+    _argument_t european = american;
+    european.euroAmer = kEuropean;
+    _portfolio_snapshot_t snapshot;
+    snapshot.grid = _price_grid_t{80.0, 130.0, 11};
+    snapshot.reference = 100.0;
+    snapshot.horizonDays = 20.0;
+    snapshot.rows = {{1, _row_inputs_t{american, 0.0}}, {2, _row_inputs_t{european, 0.0}}};
+    snapshot.horizonRows = {{1, _row_inputs_t{american, 0.0}}};
+
+    for (int threads : {1, 3}) {
+        const _priced_snapshot_t priced = PriceSnapshot(snapshot, threads);
+        const _row_results_t &auto_ = priced.rows[0].results;
+        for (int i = 0; i < snapshot.grid.count; ++i) {
+            const double s = snapshot.grid.PriceAt(i);
+            const _row_point_t alone = PriceRow(snapshot.rows[0].second, s);
+            _argument_t at = american;
+            at.underlying = s;
+            _greeks_t engine;
+            ASSERT_EQ(CalculateOnBoundary(at, engine), 0);
+            for (const auto field : kGreekFields) {
+                EXPECT_EQ(auto_.points[static_cast<std::size_t>(i)].greeks.*field, alone.greeks.*field) << s;
+                EXPECT_EQ(alone.greeks.*field, engine.*field) << s;
+            }
+            EXPECT_EQ(auto_.points[static_cast<std::size_t>(i)].failure, kErrorNone) << s;
+            EXPECT_EQ(priced.rows[1].results.points[static_cast<std::size_t>(i)].failure, kErrorNone) << s;
+            EXPECT_EQ(priced.horizons[0].horizon.points[static_cast<std::size_t>(i)].greeks.price,
+                      PriceRowAtHorizon(snapshot.horizonRows[0].second, s, snapshot.horizonDays).greeks.price)
+                << s;
+        }
+        _argument_t atReference = american;
+        atReference.underlying = snapshot.reference;
+        _greeks_t engine;
+        _greeks_error_t estimate;
+        ASSERT_EQ(CalculateOnBoundaryWithErrorEstimate(atReference, engine, estimate), 0);
+        EXPECT_EQ(auto_.atReference.greeks.price, engine.price);
+        EXPECT_EQ(auto_.atReference.greeks.vega, engine.vega);
+        EXPECT_EQ(auto_.referenceError.price, estimate.price);
+        EXPECT_GT(auto_.referenceError.price, 0.0);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "stdoutcapture.h"
 #include "velmoraadmin.h"
 #include "windowdriver.h"
+#include <QLayout>
 
 namespace {
 
@@ -233,7 +234,7 @@ void PortfolioWindowTest::editsInARowReplot()
     VelmoraAdmin window;
     PortfolioElementWidget *row = AddRow(window, kStrikes[1]);
     const QVector<QPointF> single = SamplesIn(window, 0);
-    QSpinBox *quantity = row->findChild<QSpinBox *>();
+    QSpinBox *quantity = static_cast<QSpinBox *>(row->layout()->itemAt(WindowDriver::kQuantityColumn)->widget());
     quantity->setValue(-2);
     QVERIFY(WindowDriver::WaitForPlot(window));
     QVector<QPointF> doubledShort = single;

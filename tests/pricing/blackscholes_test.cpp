@@ -130,7 +130,9 @@ TEST(BlackScholes, ZeroStrike)
     }
 }
 
-// At expiry the price is the exercise value; gamma and theta are 0/0.
+// At expiry the price is the exercise value; gamma and theta are 0, as the
+// payoff is straight on either side of the strike, and at the strike delta
+// is the mean of its slopes. A missing input still gives no number.
 TEST(BlackScholes, ZeroTime)
 {
     for (const ExpiryCase &c : kExpiryCases) {
@@ -138,11 +140,17 @@ TEST(BlackScholes, ZeroTime)
         ExpectExpiryValue(Evaluate(args), c, Describe(args));
     }
 
-    const _greeks_t atTheMoney = Evaluate(Option(kCall, 100.0, 100.0, 0.0, 0.05, 0.02, 0.3));
-    EXPECT_EQ(atTheMoney.errorCode, 0);
-    for (double field : {atTheMoney.price, atTheMoney.delta, atTheMoney.gamma, atTheMoney.theta, atTheMoney.rho,
-                         atTheMoney.vega})
-        EXPECT_TRUE(std::isnan(field));
+    for (int callPut : {kCall, kPut}) {
+        const _greeks_t atTheMoney = Evaluate(Option(callPut, 100.0, 100.0, 0.0, 0.05, 0.02, 0.3));
+        EXPECT_EQ(atTheMoney.errorCode, 0);
+        EXPECT_EQ(atTheMoney.price, 0.0);
+        EXPECT_EQ(atTheMoney.delta, callPut == kCall ? 0.5 : -0.5);
+        for (double field : {atTheMoney.gamma, atTheMoney.theta, atTheMoney.rho, atTheMoney.vega})
+            EXPECT_EQ(field, 0.0);
+    }
+    const _greeks_t missing = Evaluate(Option(kCall, std::nan(""), 100.0, 0.0, 0.05, 0.02, 0.3));
+    EXPECT_TRUE(std::isnan(missing.price));
+    EXPECT_TRUE(std::isnan(missing.gamma));
 }
 
 TEST(BlackScholes, EvaluateClearsValidatesAndIgnoresTreeFields)

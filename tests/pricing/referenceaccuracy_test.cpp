@@ -1,8 +1,12 @@
 #include "accuracy.h"
+#include "americantruth.h"
 #include "argumentprinter.h"
 #include "binomialcrr.h"
+#include "blackscholes.h"
+#include "boundarypricing.h"
 #include "ju1999options.h"
 #include "quantlibreference.h"
+#include "resultchecks.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +15,19 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
-// The binomial model against an independent truth, QuantLib's fixed-point
-// American engine with its high-precision scheme (its Greeks by central
-// differences of its value): rho and vega over Ju's (1999) table of American
-// options, the error estimate over a generated table, and the evaluation
-// that chooses its own steps. accuracy_test.cpp holds the fast model against
+// The binomial model and the exercise-boundary engine against an
+// independent truth, QuantLib's fixed-point American engine with its
+// high-precision scheme (its Greeks by central differences of its value):
+// rho and vega over Ju's (1999) table of American options, the error
+// estimate over a generated table, Auto, and the boundary engine over Ju's
+// table and a generated one. accuracy_test.cpp holds the fast model against
 // the plain one; this file holds both against the truth they approximate.
 
 namespace {
@@ -170,39 +177,34 @@ TEST(AccuracyAgainstQuantLib, VegaAndRhoOverJuTable)
     }
 }
 
-// Auto asked for the price to 1e-3: every price within that of the truth,
-// and the estimates at least the errors they stand for in all but a few.
-// (To 1e-4 it takes up to 25600 steps on this table, too long for the
-// emulated and sanitized runs of the suite; bench/accuracy_bench.cpp
-// measures that.)
-TEST(AccuracyAgainstQuantLib, AutoStepsReachTheAccuracyOverJuTable)
+// Auto, on the exercise boundary: every price within 1e-5 of the truth,
+// every estimate within the tolerance of half the fourth decimal, and
+// price and Greeks shown to four decimals as the truth shows them (unless
+// the truth lies within 1e-6 of a rounding edge, where its own last digit
+// is a toss-up).
+TEST(AccuracyAgainstQuantLib, AutoShowsTheTruthsFourDecimalsOverJuTable)
 {
-    constexpr double kTolerance = 1e-3;
-    constexpr double kNoTimeBound = 1e9;
+    constexpr double kTolerance = 5e-5;
+    constexpr double kEdge = 1e-6;
     double worst = 0.0;
-    std::int32_t mostSteps = 0;
-    int reached = 0;
-    int covered = 0;
     for (const JuReference &row : JuTable()) {
         _auto_result_t result;
-        ASSERT_EQ(EvaluateAuto(row.option, kTolerance, kNoTimeBound, result), 0) << row.option;
+        ASSERT_EQ(EvaluateAuto(row.option, kTolerance, 0.0, result), 0) << row.option;
+        EXPECT_TRUE(result.reached) << row.option;
+        EXPECT_EQ(result.steps, 0) << row.option;
         const double error = std::fabs(result.greeks.price - row.truth.price);
-        EXPECT_LE(error, kTolerance) << row.option << ": " << result.greeks.price << " at " << result.steps << " steps";
-        covered += result.error.price >= error;
-        // The price is the control variate's at the steps reported.
-        _argument_t atSteps = row.option;
-        atSteps.steps = result.steps;
-        _greeks_t plain;
-        CBinomialCRR().CalculateControlVariate(atSteps, plain);
-        EXPECT_EQ(result.greeks.price, plain.price) << row.option;
+        EXPECT_LE(error, 1e-5) << row.option;
         worst = std::max(worst, error);
-        mostSteps = std::max(mostSteps, result.steps);
-        reached += result.reached;
+        const double shown[] = {result.greeks.price, result.greeks.vega, result.greeks.rho};
+        const double truth[] = {row.truth.price, row.truth.vega, row.truth.rho};
+        for (std::size_t i = 0; i < std::size(shown); ++i) {
+            const double scaled = truth[i] * 1e4;
+            if (std::fabs(scaled - std::floor(scaled) - 0.5) < kEdge * 1e4)
+                continue;
+            EXPECT_EQ(std::round(shown[i] * 1e4), std::round(scaled)) << row.option << " field " << i;
+        }
     }
-    std::printf("Auto to 1e-3: largest error %.2e, %d of %zu reached the estimate, %d covered by it, at most %d "
-                "steps\n",
-                worst, reached, JuTable().size(), covered, mostSteps);
-    EXPECT_GE(covered, 0.95 * JuTable().size());
+    std::printf("Auto: largest price error %.2e over Ju's table\n", worst);
 }
 
 // A broad table: calls and puts, deep in and out of the money, a week to
@@ -254,6 +256,81 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
                 covered, kCases, ratios.size(), static_cast<long>(withinTen), ratios[ratios.size() / 2]);
     EXPECT_GE(covered, 0.95 * kCases);
     EXPECT_GE(withinTen, ratios.size() / 2);
+}
+
+// The tree's rho and vega near the exercise boundary and at a zero rate,
+// where every step count can share a bias: their estimates cover the
+// error against the exercise-boundary engine (good to about 1e-6 there) in
+// at least 95 % of a generated table, and in the two cases that showed it
+// (a put at r 3.57 %, q 3.56 %, where rho at 200 steps is -0.0932 and the
+// truth -0.03716 by QuantLib's high-precision engine; a one-day call deep
+// in the money, rho 0.0052 at every step count, the truth 0.00629).
+TEST(ErrorEstimate, TreeRhoAndVegaCoveredNearTheBoundaryAndAtZeroRate)
+{
+    struct Known {
+        _argument_t args;
+        double rho;
+    };
+    const Known known[] = {
+        {MakeOption(kPut, kAmerican, 75.66, 100.0, 515 / kDaysPerYear, 0.0357, 0.0356, 0.138, 200), -0.037164},
+        {MakeOption(kPut, kAmerican, 75.66, 100.0, 515 / kDaysPerYear, 0.0357, 0.0356, 0.138, 1000), -0.037164},
+        {MakeOption(kCall, kAmerican, 477.48, 382.0, 1 / kDaysPerYear, 0.10, 0.08, 0.25, 200), 0.006292},
+        {MakeOption(kCall, kAmerican, 477.48, 382.0, 1 / kDaysPerYear, 0.10, 0.08, 0.25, 1000), 0.006292},
+    };
+    for (const Known &c : known) {
+        _greeks_t tree;
+        _greeks_error_t estimate;
+        ASSERT_EQ(CalculateWithErrorEstimate(c.args, tree, estimate), 0) << c.args;
+        _greeks_t truth;
+        ASSERT_EQ(CalculateOnBoundary(c.args, truth), 0) << c.args;
+        EXPECT_NEAR(truth.rho, c.rho, 2e-6) << c.args;
+        EXPECT_GE(estimate.rho, std::fabs(tree.rho - truth.rho)) << c.args;
+        EXPECT_GE(estimate.vega, std::fabs(tree.vega - truth.vega)) << c.args;
+    }
+
+    constexpr std::uint64_t kSeed = 20261217;
+    constexpr int kCases = 120;
+    const std::array<int, 7> days = {1, 7, 30, 91, 365, 730, 1825};
+    const std::array<double, 5> vols = {0.05, 0.14, 0.25, 0.5, 1.0};
+    const std::array<double, 5> rates = {0.0, 0.0, 0.02, 0.05, 0.1};
+    const std::array<double, 4> divRates = {0.0, 0.02, 0.06, 0.12};
+    const std::array<int, 5> stepCounts = {20, 50, 200, 500, 1000};
+    const std::array<double, 6> fromBoundary = {-0.02, -0.005, 0.0005, 0.005, 0.02, 0.1};
+    std::mt19937_64 random(kSeed);
+    const auto pick = [&random](const auto &values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+    };
+    int cases = 0;
+    int rhoCovered = 0;
+    int vegaCovered = 0;
+    for (int i = 0; i < kCases; ++i) {
+        const int callPut = i % 2 == 0 ? kPut : kCall;
+        double rate = pick(rates);
+        double divRate = pick(divRates);
+        if (i % 3 == 0)
+            divRate = rate;  // r = q, where rho bends sharpest
+        _argument_t args = MakeOption(callPut, kAmerican, 100.0, 100.0, pick(days) / kDaysPerYear, rate, divRate,
+                                      pick(vols), pick(stepCounts));
+        // Near the boundary where there is one (a put needs r > 0, a call
+        // q > 0); at a zero rate the put is priced around the money.
+        const double critical = CBoundaryPricer(args, false).CriticalPrice();
+        if (std::isfinite(critical) && critical > 0.0 && critical < 1e4) {
+            const double side = callPut == kPut ? 1.0 : -1.0;
+            args.underlying = std::round(critical * (1.0 + side * pick(fromBoundary)) * 100.0) / 100.0;
+        }
+        _greeks_t tree;
+        _greeks_error_t estimate;
+        ASSERT_EQ(CalculateWithErrorEstimate(args, tree, estimate), 0) << args;
+        _greeks_t truth;
+        ASSERT_EQ(CalculateOnBoundary(args, truth), 0) << args;
+        ++cases;
+        rhoCovered += estimate.rho >= std::fabs(tree.rho - truth.rho);
+        vegaCovered += estimate.vega >= std::fabs(tree.vega - truth.vega);
+    }
+    std::printf("tree near the boundary and at zero rates: rho covered in %d of %d, vega in %d\n", rhoCovered, cases,
+                vegaCovered);
+    EXPECT_GE(rhoCovered, 0.95 * cases);
+    EXPECT_GE(vegaCovered, 0.95 * cases);
 }
 
 // The estimate sits beside the result without touching it, and says
@@ -308,25 +385,251 @@ TEST(ErrorEstimate, CoversGreeksWhereHalfTheStepsAgreeByChance)
     EXPECT_GE(estimate.vega, std::fabs(result.vega - truth.vega));
 }
 
-// A time bound too short for more than the first round stops the search
-// there, says so, and still gives Greeks with their estimates.
-TEST(ErrorEstimate, AutoStopsAtItsTimeBound)
+// Auto needs no time bound and no steps: the same results under any bound.
+TEST(ErrorEstimate, AutoIgnoresItsTimeBound)
 {
     const _argument_t call = Ju1999Options(0)[31];  // a three-year call with dividends
-    _auto_result_t result;
-    EXPECT_EQ(EvaluateAuto(call, 1e-12, 0.0, result), 0);
-    EXPECT_FALSE(result.reached);
-    EXPECT_EQ(result.steps, kAutoFirstSteps);
-    EXPECT_EQ(result.greekSteps, kAutoFirstSteps);
-    EXPECT_GT(result.error.price, 1e-12);
-    EXPECT_GT(result.error.vega, 0.0);
+    _auto_result_t quick;
+    _auto_result_t unbounded;
+    EXPECT_EQ(EvaluateAuto(call, 5e-5, 0.0, quick), 0);
+    EXPECT_EQ(EvaluateAuto(call, 5e-5, 1e9, unbounded), 0);
+    EXPECT_TRUE(quick.reached);
+    EXPECT_EQ(quick.steps, 0);
+    EXPECT_EQ(quick.greekSteps, 0);
+    for (const auto field : kGreekFields)
+        EXPECT_EQ(quick.greeks.*field, unbounded.greeks.*field);
+    EXPECT_GT(quick.error.vega, 0.0);
 
     _argument_t european = call;
     european.euroAmer = kEuropean;
-    EXPECT_EQ(EvaluateAuto(european, 1e-12, 0.0, result), 0);
-    EXPECT_TRUE(result.reached);
-    EXPECT_EQ(result.steps, 0);
-    EXPECT_EQ(result.error.price, 0.0);
+    EXPECT_EQ(EvaluateAuto(european, 1e-12, 0.0, quick), 0);
+    EXPECT_TRUE(quick.reached);
+    EXPECT_EQ(quick.steps, 0);
+    EXPECT_EQ(quick.error.price, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// The exercise-boundary engine against the truth over Ju's options and a
+// generated table (americantruth.h): prices within 1e-5, each Greek within
+// 1e-4 or 0.1 % of the truth in the window's units, and every result's
+// estimate at least its error.
+class BoundaryAgainstQuantLib : public ::testing::Test {
+protected:
+    static _argument_t OptionOf(const AmericanTruth &row)
+    {
+        return MakeOption(row.callPut, kAmerican, row.underlying, row.strike, row.days / kDaysPerYear, row.rate,
+                          row.divRate, row.vol, 0);
+    }
+
+    // QuantLib's fixed-point value can fall a little below the payoff deep
+    // in the exercise region (1e-5 at worst on this table), where the value
+    // is the payoff: the truth is floored there.
+    static double TruePrice(const AmericanTruth &row)
+    {
+        const double payoff = row.callPut == kCall ? row.underlying - row.strike : row.strike - row.underlying;
+        return std::max(row.truth[0], payoff);
+    }
+};
+
+TEST_F(BoundaryAgainstQuantLib, PinnedValuesAreQuantLibs)
+{
+    // A short put of Ju's table, a call with the rate equal to the dividend
+    // and an option near its boundary.
+    for (std::size_t row : {std::size_t{1}, std::size_t{52}, std::size(kAmericanTruth) - 3}) {
+        const AmericanTruth &pinned = kAmericanTruth[row];
+        const ReferenceGreeks live = QuantLibAmericanHighPrecision(OptionOf(pinned));
+        const double values[] = {live.price, live.delta, live.gamma, live.theta, live.rho, live.vega};
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            EXPECT_NEAR(values[i], pinned.truth[i], 1e-9 * std::max(1.0, std::fabs(pinned.truth[i]))) << row;
+    }
+}
+
+// Every price within 5e-5 and all but 1 % within 1e-5; each Greek within
+// its allowance in at least 99 % of the rows (the misses lie within 0.2 %
+// of the boundary at a zero rate, where rho is a one-sided slope of a
+// sharp bend); estimates covering every result's error in at least 99 %.
+// The figures are printed for the record.
+TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
+{
+    constexpr double kPriceAllowed = 1e-5;
+    constexpr double kPriceLimit = 5e-5;
+    constexpr double kGreekAbsolute = 1e-4;
+    constexpr double kGreekRelative = 1e-3;
+    // The truth's own noise, below which an error counts as covered. Its
+    // value is good to about 1e-10 of the strike near the money, but deep
+    // in the money and over years it strays by up to a few 1e-6 (a call
+    // S 105, X 100, 5 years, r 5 %, q 15 %, vol 8 % is worth its payoff 5 by
+    // QuantLib's finite differences and by our engine at (64,40,48)/128;
+    // the truth says 5.0000011); its Greeks are differences of such values,
+    // gamma over 1e-4 of S, squared.
+    constexpr double kTruthPriceNoise = 4e-6;
+    constexpr double kTruthNoise = 1e-6;
+    constexpr double kTruthBumpedNoise = 4e-6;
+    const char *names[] = {"price", "delta", "gamma", "theta", "rho", "vega"};
+    const double coverageRequired[] = {0.99, 0.99, 0.99, 0.99, 0.99, 0.99};
+    double worst[6] = {};
+    int covered[6] = {};
+    int missed[6] = {};
+    const int rows = static_cast<int>(std::size(kAmericanTruth));
+    for (const AmericanTruth &row : kAmericanTruth) {
+        const _argument_t args = OptionOf(row);
+        const CBoundaryPricer pricer(args, true);
+        _greeks_t result;
+        _greeks_error_t estimate;
+        ASSERT_EQ(pricer.Evaluate(args.underlying, result, estimate), 0) << args;
+        // The truth's gamma, and theta from it, are differences over 1e-4 of
+        // S: across the boundary, where gamma jumps, they mean nothing; nor
+        // where the engine exercises and the truth's value is the payoff
+        // within the price's allowance (the two boundaries a hair apart).
+        const double payoff = row.callPut == kCall ? row.underlying - row.strike : row.strike - row.underlying;
+        const bool exercised = result.price == payoff && result.gamma == 0.0;
+        const bool straddled = std::fabs(args.underlying - pricer.CriticalPrice()) <= 2e-4 * args.underlying
+                               || (exercised && row.truth[0] - payoff <= kPriceAllowed);
+        for (std::size_t i = 0; i < std::size(kGreekFields); ++i) {
+            if (straddled && (i == 2 || i == 3)) {
+                ++covered[i];
+                continue;
+            }
+            const double truth = i == 0 ? TruePrice(row) : row.truth[i];
+            const double error = std::fabs(result.*kGreekFields[i] - truth);
+            const double allowed = i == 0 ? kPriceAllowed : std::max(kGreekAbsolute, kGreekRelative * std::fabs(truth));
+            if (i == 0)
+                EXPECT_LE(error, kPriceLimit) << "price " << result.price << " against " << truth << " for " << args;
+            if (error > allowed) {
+                ++missed[i];
+                std::printf("  %s %.8g against %.8g (estimate %.2e) for %s %g/%g %d days r %g q %g vol %g\n",
+                            names[i], result.*kGreekFields[i], truth, estimate.*kGreekErrorFields[i],
+                            row.callPut == kCall ? "call" : "put", row.underlying, row.strike, row.days, row.rate,
+                            row.divRate, row.vol);
+            }
+            worst[i] = std::max(worst[i], i == 0 ? error : error / allowed);
+            const double spotBump = 1e-4 * row.underlying;
+            const double noise = i == 0   ? kTruthPriceNoise
+                                 : i == 2 ? kTruthNoise + 1e-10 * row.strike / (spotBump * spotBump)
+                                 : i >= 4 ? kTruthBumpedNoise
+                                          : kTruthNoise;
+            const bool coveredHere = estimate.*kGreekErrorFields[i] >= error - noise;
+            covered[i] += coveredHere;
+            if (!coveredHere && std::getenv("SHOW_UNCOVERED") != nullptr)
+                std::printf("  uncovered %s error %.2e estimate %.2e for %s %g/%g %d days r %g q %g vol %g\n", names[i], error,
+                            estimate.*kGreekErrorFields[i], row.callPut == kCall ? "call" : "put", row.underlying,
+                            row.strike, row.days, row.rate, row.divRate, row.vol);
+        }
+    }
+    std::printf("boundary engine over %d options: largest price error %.2e; largest Greek errors as shares of "
+                "their allowance: delta %.3f gamma %.3f theta %.3f rho %.3f vega %.3f\n",
+                rows, worst[0], worst[1], worst[2], worst[3], worst[4], worst[5]);
+    std::printf("outside the allowance: price %d, delta %d, gamma %d, theta %d, rho %d, vega %d of %d\n", missed[0],
+                missed[1], missed[2], missed[3], missed[4], missed[5], rows);
+    std::printf("estimates cover: price %d, delta %d, gamma %d, theta %d, rho %d, vega %d of %d\n", covered[0],
+                covered[1], covered[2], covered[3], covered[4], covered[5], rows);
+    EXPECT_LE(missed[0], 0.01 * rows);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_LE(missed[i], 0.01 * rows) << names[i];
+        EXPECT_GE(covered[i], coverageRequired[i] * rows) << names[i];
+    }
+}
+
+// One pricer serves many underlying prices: each result the same as a
+// pricer of its own, bit for bit, from several threads at once.
+TEST_F(BoundaryAgainstQuantLib, OnePricerServesEveryUnderlyingFromAnyThread)
+{
+    const _argument_t put = MakeOption(kPut, kAmerican, 100.0, 110.0, 182 / kDaysPerYear, 0.05, 0.01, 0.3, 0);
+    const CBoundaryPricer shared(put, true);
+    std::vector<double> spots;
+    for (int i = 0; i < 40; ++i)
+        spots.push_back(60.0 + 2.5 * i);
+    std::vector<_greeks_t> fromShared(spots.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t i = static_cast<std::size_t>(t); i < spots.size(); i += 4) {
+                _greeks_error_t unused;
+                shared.Evaluate(spots[i], fromShared[i], unused);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        _argument_t alone = put;
+        alone.underlying = spots[i];
+        _greeks_t own;
+        ASSERT_EQ(CalculateOnBoundary(alone, own), 0);
+        for (const auto field : kGreekFields)
+            EXPECT_EQ(fromShared[i].*field, own.*field) << spots[i];
+        // Never below the exercise value; in the exercise region the payoff.
+        EXPECT_GE(own.price, 110.0 - spots[i]);
+        if (spots[i] < shared.CriticalPrice()) {
+            EXPECT_EQ(own.price, 110.0 - spots[i]);
+            EXPECT_EQ(own.delta, -1.0);
+            EXPECT_EQ(own.gamma, 0.0);
+            EXPECT_EQ(own.theta, 0.0);
+        }
+    }
+}
+
+// The edges: early exercise that never pays gives the closed form's price
+// and Greeks (rho and vega aside, which see the American value beside the
+// edge); an option at expiry its payoff; invalid records their codes.
+TEST_F(BoundaryAgainstQuantLib, EdgesAndCodes)
+{
+    struct Edge {
+        const char *what;
+        _argument_t args;
+    };
+    const Edge europeanEdges[] = {
+        {"put at a zero rate", MakeOption(kPut, kAmerican, 90.0, 100.0, 1.0, 0.0, 0.03, 0.25, 0)},
+        {"call without dividends", MakeOption(kCall, kAmerican, 110.0, 100.0, 2.0, 0.05, 0.0, 0.25, 0)},
+    };
+    for (const Edge &edge : europeanEdges) {
+        _greeks_t american;
+        ASSERT_EQ(CalculateOnBoundary(edge.args, american), 0) << edge.what;
+        _argument_t european = edge.args;
+        european.euroAmer = kEuropean;
+        _greeks_t closed;
+        CBlackScholes().Evaluate(european, closed);
+        EXPECT_NEAR(american.price, closed.price, 1e-12 * closed.price) << edge.what;
+        EXPECT_NEAR(american.delta, closed.delta, 1e-12) << edge.what;
+        EXPECT_NEAR(american.gamma, closed.gamma, 1e-12) << edge.what;
+        EXPECT_NEAR(american.theta, closed.theta, 1e-10) << edge.what;
+    }
+
+    _greeks_t result;
+    _greeks_error_t estimate;
+    const _argument_t expired = MakeOption(kCall, kAmerican, 120.0, 100.0, 0.0, 0.05, 0.02, 0.3, 0);
+    EXPECT_EQ(CalculateOnBoundaryWithErrorEstimate(expired, result, estimate), 0);
+    ExpectExpiryValue(result, kExpiryCases[0], "expired call");
+    EXPECT_EQ(estimate.price, 0.0);
+
+    _argument_t negativeRate = MakeOption(kPut, kAmerican, 100.0, 100.0, 1.0, -0.01, 0.0, 0.3, 0);
+    EXPECT_EQ(CalculateOnBoundary(negativeRate, result), kErrorRate);
+    _argument_t noVol = negativeRate;
+    noVol.rate = 0.02;
+    noVol.vol = 0.0;
+    EXPECT_EQ(CalculateOnBoundaryWithErrorEstimate(noVol, result, estimate), kErrorVol);
+    EXPECT_TRUE(std::isnan(estimate.price));
+    const CBoundaryPricer pricer(noVol, false);
+    EXPECT_EQ(pricer.Code(), kErrorVol);
+
+    // Short, tiny volatility, deep in the money: finite, at least the payoff.
+    const _argument_t hard[] = {
+        MakeOption(kPut, kAmerican, 100.0, 100.0, 1 / kDaysPerYear, 0.1, 0.0, 0.01, 0),
+        MakeOption(kPut, kAmerican, 50.0, 100.0, 5.0, 0.15, 0.0, 0.05, 0),
+        MakeOption(kCall, kAmerican, 200.0, 100.0, 5.0, 0.0, 0.15, 1.2, 0),
+        MakeOption(kPut, kAmerican, 100.0, 100.0, 1e-6, 0.05, 0.05, 0.3, 0),
+        MakeOption(kCall, kAmerican, 100.0, 0.0, 1.0, 0.05, 0.05, 0.3, 0),
+    };
+    for (const _argument_t &args : hard) {
+        ASSERT_EQ(CalculateOnBoundaryWithErrorEstimate(args, result, estimate), 0) << args;
+        for (const auto field : kGreekFields)
+            EXPECT_TRUE(std::isfinite(result.*field)) << args;
+        const double payoff = args.callPut == kCall ? args.underlying - args.strike : args.strike - args.underlying;
+        EXPECT_GE(result.price, payoff) << args;
+    }
 }
 
 } // namespace

@@ -36,8 +36,8 @@ inline constexpr ExpiryCase kExpiryCases[] = {
     {kPut, 80.0, 20.0, -1.0},
 };
 
-// At expiry the price is the exercise value and delta its slope; rho and
-// vega are 0, gamma and theta 0/0.
+// At expiry the price is the exercise value and delta its slope; gamma,
+// theta, rho and vega are 0.
 inline void ExpectExpiryValue(const _greeks_t &result, const ExpiryCase &c, const std::string &what)
 {
     EXPECT_EQ(result.errorCode, 0) << what;
@@ -45,8 +45,8 @@ inline void ExpectExpiryValue(const _greeks_t &result, const ExpiryCase &c, cons
     EXPECT_EQ(result.delta, c.delta) << what;
     EXPECT_EQ(result.rho, 0.0) << what;
     EXPECT_EQ(result.vega, 0.0) << what;
-    EXPECT_TRUE(std::isnan(result.gamma)) << what;
-    EXPECT_TRUE(std::isnan(result.theta)) << what;
+    EXPECT_EQ(result.gamma, 0.0) << what;
+    EXPECT_EQ(result.theta, 0.0) << what;
 }
 
 #endif

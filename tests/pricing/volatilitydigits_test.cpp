@@ -128,8 +128,8 @@ TEST(VolatilityToDigits, FlatPriceGivesARangeInsteadOfDigits)
 }
 
 // Targets out of reach (below the value at no volatility, above the
-// underlying for a call) and records the model refuses fail, with the
-// refusal's code.
+// underlying for a call), options at expiry and records the model refuses
+// fail, each with its code.
 TEST(VolatilityToDigits, UnreachableTargetsAndInvalidRecordsFail)
 {
     struct FailCase {
@@ -145,9 +145,15 @@ TEST(VolatilityToDigits, UnreachableTargetsAndInvalidRecordsFail)
     noUnderlying.underlying = 0.0;
     _argument_t noSteps = aboveUnderlying;
     noSteps.steps = 0;
+    _argument_t expired = MakeOption(kCall, kEuropean, 100.0, 100.0, 0.0, 0.02, 0.01, 0.3, 20);
+    expired.targetPrice = 3.0;
+    _argument_t expiredAmerican = expired;
+    expiredAmerican.euroAmer = kAmerican;
     const FailCase cases[] = {
-        {"below the value at no volatility", belowForward, 0},
-        {"above the underlying", aboveUnderlying, 0},
+        {"below the value at no volatility", belowForward, kErrorPriceBelowBound},
+        {"above the underlying", aboveUnderlying, kErrorPriceAboveBound},
+        {"at expiry", expired, kErrorImpliedVolAtExpiry},
+        {"American at expiry", expiredAmerican, kErrorImpliedVolAtExpiry},
         {"no underlying", noUnderlying, kErrorUnderlying},
         {"no steps", noSteps, kErrorSteps},
     };
@@ -156,9 +162,40 @@ TEST(VolatilityToDigits, UnreachableTargetsAndInvalidRecordsFail)
         EXPECT_EQ(SolveVolatilityToDigits(c.args, kShownDecimals, result), kVolatilityFailed) << c.what;
         EXPECT_EQ(result.errorCode, c.code) << c.what;
         EXPECT_EQ(result.volatility, 0.0) << c.what;
+        // The search on the exercise boundary reads no step count.
+        if (c.code != kErrorSteps) {
+            EXPECT_EQ(SolveVolatilityOnBoundary(c.args, kShownDecimals, result), kVolatilityFailed) << c.what;
+            EXPECT_EQ(result.errorCode, c.code) << c.what;
+        }
     }
     _volatility_digits_t result;
     EXPECT_EQ(SolveVolatilityToDigits(belowForward, 9, result), kVolatilityFailed);
+}
+
+// On the exercise boundary, a put deep in the money (S 100, X 140, 90 days,
+// r 5 %, q 0): its exercise value, 40, is what every volatility up to
+// 39.72 % gives, a range (QuantLib's high-precision engine leaves the
+// exercise value at 39.7204 %); a hundredth of a cent more has one
+// volatility, 39.8639 % (QuantLib's engine prices 40.0001 at 39.863918 %);
+// below the exercise value no volatility reaches.
+TEST(VolatilityToDigits, OnTheBoundaryRangesAtTheExerciseValue)
+{
+    _argument_t put = MakeOption(kPut, kAmerican, 100.0, 140.0, 90 / kDaysPerYear, 0.05, 0.0, 0.3, 0);
+    _volatility_digits_t result;
+    put.targetPrice = 40.0;
+    EXPECT_EQ(SolveVolatilityOnBoundary(put, kShownDecimals, result), kVolatilityUndetermined);
+    EXPECT_EQ(result.lower, kLeastVolatility);
+    EXPECT_NEAR(result.upper, 0.397204, 1e-5);
+
+    put.targetPrice = 40.0001;
+    EXPECT_EQ(SolveVolatilityOnBoundary(put, kShownDecimals, result), kVolatilityFound);
+    EXPECT_NEAR(result.volatility, 0.398639, 1.5e-6);
+    EXPECT_LE(result.lower, result.volatility);
+    EXPECT_GE(result.upper, result.volatility);
+
+    put.targetPrice = 39.9999;
+    EXPECT_EQ(SolveVolatilityOnBoundary(put, kShownDecimals, result), kVolatilityFailed);
+    EXPECT_EQ(result.errorCode, kErrorPriceBelowBound);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ const InputLimit kCalculatorInputs[] = {
     {"divRateSpinBox", false, 0.0, 1000000.0},
     {"volSpinBox", false, 0.0, 1000000.0},
     {"targetPriceSpinBox", false, 0.0, 1000000.0},
-    {"stepsSpinBox", true, 1.0, 1000.0},
+    {"stepsSpinBox", true, 0.0, 1000.0},  // 0: Auto
 };
 
 struct RowLimit {
@@ -65,6 +65,7 @@ const RowLimit kRowInputs[] = {
     {"rate", WindowDriver::kRateColumn, 0.0, 100.0},
     {"divRate", WindowDriver::kDivRateColumn, 0.0, 1000000.0},
     {"vol", WindowDriver::kVolColumn, 0.0, 1000000.0},
+    {"steps", WindowDriver::kStepsColumn, 0.0, 1000.0},  // 0: Auto
     {"quantity", WindowDriver::kQuantityColumn, -1000.0, 1000.0},
 };
 

@@ -1,5 +1,6 @@
 // Hundreds of portfolio rows added and removed through the real buttons, with
-// row edits, Greek choices and "Show Plot" clicks in between. Built with the
+// row edits, Greek choices, "Show Plot" clicks and evaluations of the
+// calculator's option (Auto among them) in between. Built with the
 // sanitizers this shows that no path through the window leaks, touches freed
 // memory or invokes undefined behaviour; in any build it checks that the
 // removal trace on standard output always matches the rows on screen and that
@@ -7,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTest>
@@ -28,8 +30,9 @@ constexpr int kCycles = 300;
 constexpr int kEdits = 1000;
 constexpr int kMaxRows = 6;
 // One option in this many is American, with a tree of at most
-// kMaxAmericanSteps steps: the soak also runs under the sanitizers, and every
-// action re-evaluates every row at 100 prices.
+// kMaxAmericanSteps steps or Auto (its exercise boundary): the soak also runs
+// under the sanitizers, and every action re-evaluates every row at 100
+// prices.
 constexpr int kAmericanOneIn = 10;
 constexpr int kMaxAmericanSteps = 4;
 constexpr int kGreekChoices = 6;
@@ -64,7 +67,16 @@ void EnterOption(const WindowDriver &driver, std::mt19937 &rng)
     driver.DoubleInput("rateSpinBox")->setValue(Uniform(rng, 0.0, 10.0));
     driver.DoubleInput("divRateSpinBox")->setValue(Uniform(rng, 0.0, 5.0));
     driver.DoubleInput("volSpinBox")->setValue(Uniform(rng, 5.0, 80.0));
-    driver.IntInput("stepsSpinBox")->setValue(Pick(rng, 1, kMaxAmericanSteps));
+    driver.IntInput("stepsSpinBox")->setValue(Pick(rng, 0, kMaxAmericanSteps));
+}
+
+// Evaluate in either mode, for the option in the inputs: Auto answers at
+// once, like a step count, and an answer is always shown.
+void EvaluateCalculator(const WindowDriver &driver, std::mt19937 &rng)
+{
+    driver.Click(Pick(rng, 0, 1) == 0 ? "priceButton" : "impVolButton");
+    driver.DoubleInput("targetPriceSpinBox")->setValue(Uniform(rng, 0.0, 40.0));
+    driver.Click("evaluateButton");
 }
 
 // One edit of one control of a random row: a step up, a step down, or any
@@ -75,6 +87,11 @@ void EditRandomRow(const WindowDriver &driver, std::mt19937 &rng)
     const auto column =
         static_cast<WindowDriver::RowColumn>(Pick(rng, WindowDriver::kStrikeColumn, WindowDriver::kQuantityColumn));
     QWidget *control = driver.RowControl(row, column);
+    // A row's steps stay within what the sanitized soak can afford.
+    if (column == WindowDriver::kStepsColumn) {
+        static_cast<QSpinBox *>(control)->setValue(Pick(rng, 0, kMaxAmericanSteps));
+        return;
+    }
     switch (Pick(rng, 0, 2)) {
     case 0:
         static_cast<QAbstractSpinBox *>(control)->stepUp();
@@ -156,6 +173,10 @@ void WindowSoakTest::RowsComeAndGoWhileEditingAndReplotting()
                 const char *combo = Pick(rng, 0, 1) == 0 ? "plot1GreekComboBox" : "plot2GreekComboBox";
                 const int greek = Pick(rng, 0, kGreekChoices - 1);
                 QVERIFY(TraceOf([&] { driver.ComboBox(combo)->setCurrentIndex(greek); }).empty());
+            }
+            if (Pick(rng, 0, 9) == 0) {
+                QVERIFY(TraceOf([&] { EvaluateCalculator(driver, rng); }).empty());
+                QVERIFY(!driver.Label("priceValueLabel")->text().isEmpty());
             }
             if (Pick(rng, 0, 9) == 0) {
                 driver.ToggleShowPlot();

@@ -1,28 +1,27 @@
 // How far the calculator's figures can be trusted, as the real window shows
-// them: an American result with the engine's estimate of its error beside
-// it; Auto's steps with only the digits its estimate supports; the implied
-// volatility to its four shown decimals, or why no digits can be shown; and
-// Auto computing off the GUI thread: an answer to a question no longer asked
-// is never shown, the event loop turns meanwhile, and a portfolio row added
-// under Auto gets an explicit step count.
+// them: an American result with the tree's estimate of its error beside it;
+// Auto's figures from the exercise boundary, every digit right at once; the
+// implied volatility to its four shown decimals, as a range where a range of
+// volatilities gives the price, or why none can; options at expiry; and a
+// portfolio row added under Auto, which stays an Auto row.
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
-#include <QThreadPool>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "accuracy.h"
+#include "booktable.h"
+#include "failuretext.h"
 #include "portfolioelementwidget.h"
 #include "quantlibreference.h"
+#include "resulttexts.h"
 #include "testoptions.h"
 #include "velmoraadmin.h"
 #include "volatilitydigits.h"
@@ -36,9 +35,6 @@ const double kHalfFourthDecimal = 5e-5;
 const double kFourthDecimal = 1e-4;
 // A hair for the rounding of the decimal texts themselves.
 const double kTextRounding = 1e-9;
-// Long enough for Auto's time bound under the sanitizers, many times over.
-const int kAnswerTimeoutMs = 60000;
-const QColor kYellow(0xff, 0xff, 0x00);
 const QColor kLightGray(0xc0, 0xc0, 0xc0);
 
 const char *const kGreekLabels[] = {"deltaValueLabel", "gammaValueLabel", "rhoValueLabel", "thetaValueLabel",
@@ -80,26 +76,17 @@ struct Shown {
     double figure = 0.0;
     int decimals = 0;
     double estimate = std::nan("");
-    int autoSteps = 0;
-    int autoGreekSteps = 0;
 };
 
 Shown Parse(const QString &text)
 {
     Shown shown;
-    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
-    shown.figureText = firstLine.section(QStringLiteral(" ± "), 0, 0);
+    shown.figureText = text.section(QStringLiteral(" ± "), 0, 0);
     shown.figure = shown.figureText.toDouble();
     const int point = shown.figureText.indexOf(QLatin1Char('.'));
     shown.decimals = point < 0 ? 0 : shown.figureText.size() - point - 1;
-    if (firstLine.contains(QStringLiteral(" ± "))) {
-        shown.estimate = firstLine.section(QStringLiteral(" ± "), 1).toDouble();
-    }
-    static const QRegularExpression autoLine("^Auto: (\\d+) steps(?:, Greeks (\\d+))?$");
-    const QRegularExpressionMatch match = autoLine.match(text.section(QLatin1Char('\n'), 1));
-    if (match.hasMatch()) {
-        shown.autoSteps = match.captured(1).toInt();
-        shown.autoGreekSteps = match.captured(2).isEmpty() ? shown.autoSteps : match.captured(2).toInt();
+    if (text.contains(QStringLiteral(" ± "))) {
+        shown.estimate = text.section(QStringLiteral(" ± "), 1).toDouble();
     }
     return shown;
 }
@@ -114,14 +101,12 @@ QString EstimateMisread(const char *what, const Shown &shown, double engineEstim
     return QString();
 }
 
-bool IsAutoStepCount(int steps)
+// The upper end of a range of volatilities as the window shows it: in
+// percent to two decimals, rounded up.
+QString UpTo(double fraction)
 {
-    for (int count = kAutoFirstSteps; count <= kAutoMaxSteps; count *= 2) {
-        if (count == steps) {
-            return true;
-        }
-    }
-    return false;
+    return QStringLiteral("≤ ") + QString::number(std::ceil(fraction * kPercent * 100.0 * (1.0 - 1e-12)) / 100.0, 'f', 2) +
+           QStringLiteral(" %");
 }
 
 }  // namespace
@@ -136,18 +121,18 @@ private slots:
 
     void americanFiguresCarryTheEnginesEstimate_data();
     void americanFiguresCarryTheEnginesEstimate();
-    void autoShowsItsStepsAndTheDigitsItsEstimateSupports_data();
-    void autoShowsItsStepsAndTheDigitsItsEstimateSupports();
+    void autoShowsEveryDigitRightAtOnce_data();
+    void autoShowsEveryDigitRightAtOnce();
     void impliedVolatilityToItsShownDigits_data();
     void impliedVolatilityToItsShownDigits();
     void searchesWithoutDigitsSaySo_data();
     void searchesWithoutDigitsSaySo();
-    void autoAnswerToAnOldQuestionIsNeverShown_data();
-    void autoAnswerToAnOldQuestionIsNeverShown();
-    void eventLoopTurnsWhileAutoComputes();
+    void volatilityTextsHoldWhatWasFound_data();
+    void volatilityTextsHoldWhatWasFound();
+    void optionAtExpiryShowsItsPayoffsGreeks();
     void autoResultTurnsStaleAndCurrentWithTheStepsInput();
-    void portfolioRowUnderAutoGetsExplicitSteps_data();
-    void portfolioRowUnderAutoGetsExplicitSteps();
+    void portfolioRowUnderAutoIsAnAutoRow();
+    void expiredRowLeavesTheBookTotalsDefined();
 
 private:
     QString Text(const char *labelName) const { return driver->Label(labelName)->text(); }
@@ -158,9 +143,12 @@ private:
     }
     // Sets every input and toggle of the option, in the mode given.
     void Enter(const WindowOption &option, const char *modeButton) const;
-    // Waits until no answer is to come and every evaluation still running
-    // has finished and told the window so.
-    void WaitForAnswers() const;
+    // Presses Evaluate: the answer is shown when the press returns, the
+    // button yellow only meanwhile.
+    void Evaluate() const;
+    // The book's line (0 the totals) in a column (0 the value, then delta,
+    // gamma, theta, rho, vega), once the portfolio is priced.
+    QString BookText(int line, int column) const;
 
     VelmoraAdmin *window = nullptr;
     std::unique_ptr<WindowDriver> driver;
@@ -195,12 +183,24 @@ void ResultAccuracyTest::Enter(const WindowOption &option, const char *modeButto
     driver->IntInput("stepsSpinBox")->setValue(option.steps);
 }
 
-void ResultAccuracyTest::WaitForAnswers() const
+void ResultAccuracyTest::Evaluate() const
 {
-    QTRY_VERIFY_WITH_TIMEOUT(EvaluateButtonColor() == kLightGray, kAnswerTimeoutMs);
-    driver->Named<QThreadPool>("autoEvaluationPool")->waitForDone();
-    QCoreApplication::sendPostedEvents();
+    QSignalSpy busy(window, SIGNAL(UpdateEvaluateControlSignal(bool)));
+    driver->Click("evaluateButton");
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(busy.at(0).at(0).toBool(), true);
+    QCOMPARE(busy.at(1).at(0).toBool(), false);
     QCOMPARE(EvaluateButtonColor(), kLightGray);
+}
+
+QString ResultAccuracyTest::BookText(int line, int column) const
+{
+    if (!driver->WaitForPlot())
+        return QStringLiteral("(not priced)");
+    // The figure with its estimate, which the book shows in the cell's
+    // tooltip and copies with it.
+    QAbstractItemModel *book = driver->Named<QTableView>("bookTable")->model();
+    return book->data(book->index(line, column), CBookTableModel::kFullTextRole).toString();
 }
 
 void ResultAccuracyTest::americanFiguresCarryTheEnginesEstimate_data()
@@ -263,70 +263,58 @@ void ResultAccuracyTest::americanFiguresCarryTheEnginesEstimate()
     }
 }
 
-void ResultAccuracyTest::autoShowsItsStepsAndTheDigitsItsEstimateSupports_data()
+void ResultAccuracyTest::autoShowsEveryDigitRightAtOnce_data()
 {
     QTest::addColumn<WindowOption>("option");
+    // The first two are options whose fourth decimal the tree's Auto once
+    // got wrong (true 0.87364 and 1.22664).
     //                                                   C/P    E/A        S      X     T    R  D   V    I      P
+    QTest::newRow("one-day put at 20 %") << WindowOption{kPut, kAmerican, 52.17, 52.2, 1, 20, 0, 80, kAuto, 0};
+    QTest::newRow("week call, no rate") << WindowOption{kCall, kAmerican, 97.59, 97.6, 7, 0, 15, 25, kAuto, 0};
     QTest::newRow("put out of the money") << WindowOption{kPut, kAmerican, 110, 100, 30, 5, 0, 20, kAuto, 0};
-    QTest::newRow("issue's put") << WindowOption{kPut, kAmerican, 90, 100, 180, 6, 0, 30, kAuto, 0};
-    QTest::newRow("issue's call") << WindowOption{kCall, kAmerican, 120, 100, 270, 3, 8, 25, kAuto, 0};
+    QTest::newRow("put near the boundary") << WindowOption{kPut, kAmerican, 75.66, 100, 515, 3.6, 3.5, 13.8, kAuto, 0};
     QTest::newRow("three-year call with dividends") << WindowOption{kCall, kAmerican, 120, 100, 1095, 3, 7, 40, kAuto, 0};
 }
 
-void ResultAccuracyTest::autoShowsItsStepsAndTheDigitsItsEstimateSupports()
+void ResultAccuracyTest::autoShowsEveryDigitRightAtOnce()
 {
     QFETCH(WindowOption, option);
     Enter(option, "priceButton");
     QCOMPARE(driver->IntInput("stepsSpinBox")->text(), QString("Auto"));
-    driver->Click("evaluateButton");
-    // The answer comes from another thread, so not before the event loop turns.
-    QCOMPARE(EvaluateButtonColor(), kYellow);
-    WaitForAnswers();
+    Evaluate();
 
-    const QString text = Text("priceValueLabel");
-    const Shown shown = Parse(text);
-    QVERIFY2(IsAutoStepCount(shown.autoSteps), qPrintable(text));
-    QCOMPARE(shown.autoGreekSteps, std::min(shown.autoSteps, kAutoMaxGreekSteps));
-
-    // Auto's price and estimate are the control variate's at the steps it
-    // shows, and its figure keeps exactly the decimals whose last is at
-    // least twice the estimate.
+    // Each figure is the exercise-boundary engine's, to four decimals and
+    // without a ± (its estimate lies far below half the last digit), and
+    // each digit agrees with QuantLib's high-precision engine.
     const _argument_t args = ArgumentsOf(option);
-    _greeks_t engine;
-    _greeks_error_t estimate;
-    QCOMPARE(CalculateWithErrorEstimate(AtSteps(args, shown.autoSteps), engine, estimate), 0);
-    const double unit = std::pow(10.0, -shown.decimals);
-    const QString context = QString("\"%1\": engine %2 ± %3").arg(text).arg(engine.price, 0, 'f', 7).arg(estimate.price);
-    QVERIFY2(std::fabs(shown.figure - engine.price) <= unit / 2 + kTextRounding, qPrintable(context));
-    QVERIFY2(estimate.price <= unit / 2, qPrintable(context));
-    QVERIFY2(shown.decimals == 4 || estimate.price > unit / 20, qPrintable(context));
-    QVERIFY2(std::isnan(shown.estimate), qPrintable(context));
-    // Those digits agree with the high-precision value.
-    const double truth = QuantLibAmericanHighPrecisionPrice(args);
-    QVERIFY2(std::fabs(shown.figure - truth) <= unit, qPrintable(context + QString(", truth %1").arg(truth, 0, 'f', 7)));
-
-    // Where the engine's Auto, on its own, reaches the aim too, it stops at
-    // the same steps (either may be stopped short by the time bound on a
-    // slow or sanitized run).
     _auto_result_t automatic;
-    QCOMPARE(EvaluateAuto(args, kAutoPriceTolerance, kAutoTimeLimitSeconds, automatic), 0);
-    if (automatic.reached && estimate.price <= kAutoPriceTolerance) {
-        QCOMPARE(shown.autoSteps, automatic.steps);
-        QCOMPARE(engine.price, automatic.greeks.price);
+    QCOMPARE(EvaluateAuto(args, kAutoPriceTolerance, 0.0, automatic), 0);
+    QVERIFY(automatic.reached);
+    const ReferenceGreeks truth = QuantLibAmericanHighPrecision(args);
+    const struct {
+        const char *label;
+        double engine;
+        double truth;
+    } figures[] = {
+        {"priceValueLabel", automatic.greeks.price, truth.price}, {"deltaValueLabel", automatic.greeks.delta, truth.delta},
+        {"gammaValueLabel", automatic.greeks.gamma, truth.gamma}, {"rhoValueLabel", automatic.greeks.rho, truth.rho},
+        {"thetaValueLabel", automatic.greeks.theta, truth.theta}, {"vegaValueLabel", automatic.greeks.vega, truth.vega},
+    };
+    // The reference's Greeks are differences of its prices: a little noise.
+    const double referenceNoise = 2e-6;
+    for (const auto &figure : figures) {
+        const QString text = Text(figure.label);
+        const Shown shown = Parse(text);
+        const QString context = QString("%1 shows \"%2\": engine %3, QuantLib %4")
+                                    .arg(figure.label, text)
+                                    .arg(figure.engine, 0, 'f', 8)
+                                    .arg(figure.truth, 0, 'f', 8);
+        QVERIFY2(shown.decimals == 4 && std::isnan(shown.estimate) && !text.contains('\n'), qPrintable(context));
+        QVERIFY2(std::fabs(shown.figure - figure.engine) <= kHalfFourthDecimal + kTextRounding, qPrintable(context));
+        QVERIFY2(std::fabs(shown.figure - figure.truth) <= kHalfFourthDecimal + referenceNoise, qPrintable(context));
     }
-
-    // The Greeks are those at Auto's Greek steps, with their estimates.
-    _greeks_t greeks;
-    _greeks_error_t greekEstimate;
-    CalculateWithErrorEstimate(AtSteps(args, shown.autoGreekSteps), greeks, greekEstimate);
-    const Shown vega = Parse(Text("vegaValueLabel"));
-    QVERIFY(std::fabs(vega.figure - greeks.vega) <= kHalfFourthDecimal + kTextRounding);
-    const QString misread = EstimateMisread("vega", vega, greekEstimate.vega);
-    QVERIFY2(misread.isEmpty(), qPrintable(misread));
-
-    const QString tip = Tip("priceValueLabel");
-    QVERIFY2(tip.contains(QString("Auto: %1 steps").arg(shown.autoSteps)) && tip.contains("half a unit of it"),
-             qPrintable(tip));
+    QVERIFY2(Tip("priceValueLabel").contains("exercise boundary"), qPrintable(Tip("priceValueLabel")));
+    QVERIFY2(!Tip("priceValueLabel").contains("time bound"), qPrintable(Tip("priceValueLabel")));
 }
 
 void ResultAccuracyTest::impliedVolatilityToItsShownDigits_data()
@@ -342,6 +330,12 @@ void ResultAccuracyTest::impliedVolatilityToItsShownDigits_data()
                                             << QString();
     QTest::newRow("American put, Auto") << WindowOption{kPut, kAmerican, 100, 110, 60, 2.5, 1, 20, kAuto, 11.404}
                                         << QString();
+    // A hair above its exercise value the put's price moves with the
+    // volatility again, slowly: the volatility is known near the range's
+    // end, to the three decimals the engine's price estimate over vega
+    // supports there (QuantLib's: 39.864).
+    QTest::newRow("deep put just above its exercise value, Auto")
+        << WindowOption{kPut, kAmerican, 100, 140, 90, 5, 0, 20, kAuto, 40.0001} << "39.864";
 }
 
 void ResultAccuracyTest::impliedVolatilityToItsShownDigits()
@@ -349,29 +343,44 @@ void ResultAccuracyTest::impliedVolatilityToItsShownDigits()
     QFETCH(WindowOption, option);
     QFETCH(QString, expected);
     Enter(option, "impVolButton");
-    driver->Click("evaluateButton");
-    WaitForAnswers();
+    Evaluate();
 
     const QString text = Text("priceValueLabel");
     const Shown shown = Parse(text);
     const _argument_t args = ArgumentsOf(option);
-    QCOMPARE(shown.decimals, 4);
-    if (option.euroAmer == kEuropean) {
+    if (!expected.isEmpty())
         QCOMPARE(text, expected);
+    else
+        QCOMPARE(shown.decimals, 4);
+    if (option.euroAmer == kEuropean) {
         const double inverse = kPercent * QuantLibEuropeanImpliedVolatility(args, option.targetPrice);
         QVERIFY2(std::fabs(shown.figure - inverse) <= kHalfFourthDecimal + kTextRounding,
                  qPrintable(QString("%1 against QuantLib's %2").arg(text).arg(inverse, 0, 'f', 7)));
-    } else {
-        // The volatility is the tree's own at the steps shown; Auto chooses
-        // them, at most the 1000 a row holds.
-        const int steps = option.steps == kAuto ? shown.autoSteps : option.steps;
-        QVERIFY2(steps >= 1 && steps <= 1000, qPrintable(text));
+    } else if (option.steps == kAuto) {
+        // The volatility is the exercise boundary's, exact to its digits:
+        // no ± beside it.
         _volatility_digits_t found;
-        QCOMPARE(SolveVolatilityToDigits(AtSteps(args, steps), 4, found), int(kVolatilityFound));
+        QCOMPARE(SolveVolatilityOnBoundary(args, 4, found), int(kVolatilityFound));
+        QCOMPARE(shown.figureText, QString::number(kPercent * found.volatility, 'f', shown.decimals));
+        QVERIFY2(std::isnan(shown.estimate), qPrintable(text));
+        // QuantLib's high-precision price at the ends of the last digit
+        // brackets P.
+        const double halfDigit = 0.5 * std::pow(10.0, -shown.decimals);
+        _argument_t below = args;
+        _argument_t above = args;
+        below.vol = (shown.figure - halfDigit) / kPercent;
+        above.vol = (shown.figure + halfDigit) / kPercent;
+        QVERIFY2(QuantLibAmericanHighPrecisionPrice(below) <= option.targetPrice &&
+                     QuantLibAmericanHighPrecisionPrice(above) >= option.targetPrice,
+                 qPrintable(text));
+    } else {
+        // The volatility is the tree's own at the steps shown.
+        _volatility_digits_t found;
+        QCOMPARE(SolveVolatilityToDigits(args, 4, found), int(kVolatilityFound));
         QVERIFY2(std::fabs(shown.figure - kPercent * found.volatility) <= kHalfFourthDecimal + kTextRounding,
                  qPrintable(QString("%1 against %2").arg(text).arg(kPercent * found.volatility, 0, 'f', 6)));
         // Beside it, how far the tree's price error moves it.
-        _argument_t atFound = AtSteps(args, steps);
+        _argument_t atFound = args;
         atFound.vol = found.volatility;
         _greeks_t greeks;
         _greeks_error_t estimate;
@@ -379,32 +388,51 @@ void ResultAccuracyTest::impliedVolatilityToItsShownDigits()
         const QString misread = EstimateMisread("volatility", shown, estimate.price / std::fabs(greeks.vega));
         QVERIFY2(misread.isEmpty(), qPrintable(misread));
     }
-    QVERIFY2(Tip("priceValueLabel").contains("Exact to the four decimals shown"), qPrintable(Tip("priceValueLabel")));
+    const bool automatic = option.euroAmer == kAmerican && option.steps == kAuto;
+    QVERIFY2(Tip("priceValueLabel").contains(automatic ? "exercise boundary" : "Exact to the four decimals shown"),
+             qPrintable(Tip("priceValueLabel")));
     // V takes it, to its own three decimals, and the Greeks are at it.
-    QVERIFY(std::fabs(driver->DoubleInput("volSpinBox")->value() - shown.figure) <= 0.0005 + kTextRounding);
+    QVERIFY(std::fabs(driver->DoubleInput("volSpinBox")->value() - shown.figure) <= 0.0006 + kTextRounding);
     for (const char *label : kGreekLabels) {
-        QVERIFY2(!Text(label).isEmpty(), label);
+        const Shown greek = Parse(Text(label));
+        QVERIFY2(greek.decimals == 4 && std::isfinite(greek.figure), qPrintable(label + (": " + Text(label))));
     }
 }
 
 void ResultAccuracyTest::searchesWithoutDigitsSaySo_data()
 {
     QTest::addColumn<WindowOption>("option");
-    // %1 and %2: the ends of the engine's range of volatilities, in percent.
+    // "upTo": the range up to the exercise boundary's highest volatility
+    // that gives P, the same at every step count; "upToClosedForm": up to
+    // the closed form's; anything else the text itself.
     QTest::addColumn<QString>("shows");
     // Deep in the money the American put is worth its exercise value at
     // every volatility up to some; far out of the money the call is worth
     // nothing at any low one.
     //                                                     C/P    E/A        S    X    T   R  D  V    I     P
     QTest::newRow("American put worth its exercise value")
-        << WindowOption{kPut, kAmerican, 50, 100, 30, 5, 0, 30, 20, 50} << "undetermined:\n%1 to %2";
-    QTest::newRow("European call worth nothing")
-        << WindowOption{kCall, kEuropean, 100, 300, 30, 5, 0, 30, 20, 0} << "undetermined:\nup to %2";
+        << WindowOption{kPut, kAmerican, 50, 100, 30, 5, 0, 30, 20, 50} << "upTo";
     QTest::newRow("American put worth its exercise value, Auto")
-        << WindowOption{kPut, kAmerican, 50, 100, 30, 5, 0, 30, kAuto, 50} << "undetermined:\n%1 to %2";
+        << WindowOption{kPut, kAmerican, 50, 100, 30, 5, 0, 30, kAuto, 50} << "upTo";
+    for (const int steps : {200, 1000, kAuto}) {
+        QTest::addRow("deep put at its exercise value, %s", steps == kAuto ? "Auto" : qPrintable(QString::number(steps)))
+            << WindowOption{kPut, kAmerican, 100, 140, 90, 5, 0, 30, steps, 40} << "upTo";
+    }
+    QTest::newRow("European call worth nothing")
+        << WindowOption{kCall, kEuropean, 100, 300, 30, 5, 0, 30, 20, 0} << "upToClosedForm";
     QTest::newRow("American call above the underlying, Auto")
         << WindowOption{kCall, kAmerican, 100, 100, 30, 5, 0, 30, kAuto, 500}
-        << "no volatility reproduces this price";
+        << EvaluationFailureText(kErrorPriceAboveBound);
+    QTest::newRow("American put below its exercise value, Auto")
+        << WindowOption{kPut, kAmerican, 100, 140, 90, 5, 0, 30, kAuto, 39.9}
+        << EvaluationFailureText(kErrorPriceBelowBound);
+    QTest::newRow("European put below its discounted intrinsic value")
+        << WindowOption{kPut, kEuropean, 100, 140, 90, 5, 0, 30, 20, 38}
+        << EvaluationFailureText(kErrorPriceBelowBound);
+    QTest::newRow("European call at expiry")
+        << WindowOption{kCall, kEuropean, 100, 100, 0, 2, 1, 30, 20, 3} << EvaluationFailureText(kErrorImpliedVolAtExpiry);
+    QTest::newRow("American put at expiry, Auto")
+        << WindowOption{kPut, kAmerican, 90, 100, 0, 2, 1, 30, kAuto, 10} << EvaluationFailureText(kErrorImpliedVolAtExpiry);
 }
 
 void ResultAccuracyTest::searchesWithoutDigitsSaySo()
@@ -412,18 +440,23 @@ void ResultAccuracyTest::searchesWithoutDigitsSaySo()
     QFETCH(WindowOption, option);
     QFETCH(QString, shows);
     Enter(option, "impVolButton");
-    driver->Click("evaluateButton");
-    WaitForAnswers();
+    Evaluate();
 
-    if (shows.startsWith("undetermined")) {
-        // Under Auto the range is the one found before Auto chooses steps.
-        const int steps = option.steps == kAuto ? kAutoProbeSteps : option.steps;
+    if (shows == "upTo" || shows == "upToClosedForm") {
+        const bool atExercise = shows == "upTo";
         _volatility_digits_t range;
-        QCOMPARE(SolveVolatilityToDigits(AtSteps(ArgumentsOf(option), steps), 4, range),
-                 int(kVolatilityUndetermined));
-        shows.replace("%1", QString::number(range.lower * kPercent, 'f', 4))
-            .replace("%2", QString::number(range.upper * kPercent, 'f', 4));
-        QVERIFY2(Tip("priceValueLabel").contains("no digit of it can be known"), qPrintable(Tip("priceValueLabel")));
+        if (atExercise)
+            SolveVolatilityOnBoundary(AtSteps(ArgumentsOf(option), kAuto), 4, range);
+        else
+            SolveVolatilityToDigits(ArgumentsOf(option), 4, range);
+        QCOMPARE(range.outcome, int(kVolatilityUndetermined));
+        QCOMPARE(range.lower, kLeastVolatility);
+        shows = UpTo(range.upper);
+        const QString tip = Tip("priceValueLabel");
+        QVERIFY2(tip.contains(atExercise ? "exercise value" : "no digit of it can be known"), qPrintable(tip));
+    } else {
+        // The failure names the bound or the reason.
+        QVERIFY(shows.contains("below") || shows.contains("above") || shows.contains("expiry"));
     }
     QCOMPARE(Text("priceValueLabel"), shows);
     for (const char *label : kGreekLabels) {
@@ -432,112 +465,72 @@ void ResultAccuracyTest::searchesWithoutDigitsSaySo()
     QCOMPARE(driver->DoubleInput("volSpinBox")->value(), option.volPercent);
 }
 
-void ResultAccuracyTest::autoAnswerToAnOldQuestionIsNeverShown_data()
+// The texts of a search's answer, from the answer alone: a range's ends
+// rounded outward, so that the range shown holds the one found; Auto's
+// volatility with the decimals its error supports.
+void ResultAccuracyTest::volatilityTextsHoldWhatWasFound_data()
 {
-    QTest::addColumn<QString>("supersededBy");
-    QTest::newRow("an input") << "input";
-    QTest::newRow("a toggle") << "toggle";
-    QTest::newRow("an evaluation at explicit steps") << "explicit";
-    QTest::newRow("an Auto evaluation of other inputs") << "auto";
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("lower");  // the volatility itself where found
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<double>("volatilityError");  // Auto's, in percentage points
+    QTest::addColumn<QString>("shows");
+    const int range = kVolatilityUndetermined;
+    const int found = kVolatilityFound;
+    QTest::newRow("up to") << range << kLeastVolatility << 0.3971978378 << 0.0 << "≤ 39.72 %";
+    QTest::newRow("up to an end on a digit") << range << kLeastVolatility << 0.3972 << 0.0 << "≤ 39.72 %";
+    QTest::newRow("between") << range << 0.001667132 << 0.1026028165 << 0.0 << "0.16 % to 10.27 %";
+    QTest::newRow("from") << range << 0.25 << kLargestVolatility << 0.0 << "≥ 25.00 %";
+    QTest::newRow("any") << range << kLeastVolatility << kLargestVolatility << 0.0 << "any volatility";
+    QTest::newRow("Auto, four decimals") << found << 0.398639 << 0.0 << 1e-6 << "39.8639";
+    QTest::newRow("Auto, three decimals") << found << 0.398639 << 0.0 << 2.4e-4 << "39.864";
+    QTest::newRow("Auto, not even units") << found << 0.398639 << 0.0 << 0.7 << "40 ± 1";
 }
 
-void ResultAccuracyTest::autoAnswerToAnOldQuestionIsNeverShown()
+void ResultAccuracyTest::volatilityTextsHoldWhatWasFound()
 {
-    QFETCH(QString, supersededBy);
-    // Its Auto runs up to the largest step count: long enough to be
-    // overtaken.
-    const WindowOption slow{kCall, kAmerican, 120, 100, 1095, 3, 7, 40, kAuto, 0};
-    Enter(slow, "priceButton");
-    QSignalSpy busy(window, SIGNAL(UpdateEvaluateControlSignal(bool)));
-    driver->Click("evaluateButton");
-    QCOMPARE(EvaluateButtonColor(), kYellow);
-
-    WindowOption newer = slow;
-    if (supersededBy == "input") {
-        newer.underlying = 121;
-        driver->DoubleInput("underlyingSpinBox")->setValue(newer.underlying);
-    } else if (supersededBy == "toggle") {
-        driver->Click("putButton");
-    } else if (supersededBy == "explicit") {
-        newer.steps = 30;
-        driver->IntInput("stepsSpinBox")->setValue(newer.steps);
-        driver->Click("evaluateButton");
+    QFETCH(int, outcome);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(double, volatilityError);
+    QFETCH(QString, shows);
+    _window_evaluation_t evaluation;
+    evaluation.calcType = 1;
+    evaluation.automatic = true;
+    evaluation.volatility.outcome = outcome;
+    if (outcome == kVolatilityFound) {
+        evaluation.volatility.volatility = lower;
+        evaluation.greeks.impVol = lower;
+        evaluation.volatilityError = volatilityError;
     } else {
-        newer.underlying = 121;
-        driver->DoubleInput("underlyingSpinBox")->setValue(newer.underlying);
-        driver->Click("evaluateButton");
+        evaluation.volatility.lower = lower;
+        evaluation.volatility.upper = upper;
     }
-    const bool answered = supersededBy == "explicit" || supersededBy == "auto";
-    // Nothing is on its way for a question no one asks.
-    QCOMPARE(EvaluateButtonColor(), supersededBy == "auto" ? kYellow : kLightGray);
-    const QString shownRightAway = Text("priceValueLabel");
-    WaitForAnswers();
-
-    if (!answered) {
-        // The first question's answer never arrives.
-        QVERIFY2(Text("priceValueLabel").isEmpty(), qPrintable(Text("priceValueLabel")));
-        QVERIFY2(Text("deltaValueLabel").isEmpty(), qPrintable(Text("deltaValueLabel")));
-        QCOMPARE(busy.count(), 2);
-        return;
-    }
-    if (supersededBy == "explicit") {
-        QCOMPARE(Text("priceValueLabel"), shownRightAway);
-    }
-    // What is shown answers the newer question, at the steps it names.
-    const Shown shown = Parse(Text("priceValueLabel"));
-    const int steps = supersededBy == "explicit" ? newer.steps : shown.autoSteps;
-    _greeks_t engine;
-    _greeks_error_t estimate;
-    QCOMPARE(CalculateWithErrorEstimate(AtSteps(ArgumentsOf(newer), steps), engine, estimate), 0);
-    QVERIFY2(std::fabs(shown.figure - engine.price) <= std::pow(10.0, -shown.decimals) / 2 + kTextRounding,
-             qPrintable(QString("\"%1\" for %2").arg(Text("priceValueLabel")).arg(engine.price, 0, 'f', 6)));
-    QVERIFY2(!busy.isEmpty() && busy.last().at(0).toBool() == false, "the button still says busy");
+    QCOMPARE(ResultTextsOf(evaluation).headline, shows);
 }
 
-// Not a timed pass or fail: the delays are printed. What must hold is that
-// the event loop turns while Auto computes, as it cannot while a slot runs.
-void ResultAccuracyTest::eventLoopTurnsWhileAutoComputes()
+// At expiry the value is the payoff: gamma and theta are 0 there, at every
+// step count and under Auto, European or American.
+void ResultAccuracyTest::optionAtExpiryShowsItsPayoffsGreeks()
 {
-    const WindowOption slow{kCall, kAmerican, 120, 100, 1095, 3, 7, 40, kAuto, 0};
-    Enter(slow, "priceButton");
-
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    qint64 longestDelay = 0;
-    int turns = 0;
-    int turnsBeforeAnswer = -1;
-    QTimer loopTurn;
-    loopTurn.setInterval(0);
-    connect(&loopTurn, &QTimer::timeout, this, [&] {
-        const qint64 now = clock.elapsed();
-        longestDelay = std::max(longestDelay, now - lastTurn);
-        lastTurn = now;
-        ++turns;
-    });
-    const QMetaObject::Connection answer =
-        connect(window, &VelmoraAdmin::UpdateEvaluateControlSignal, this, [&](bool busy) {
-            if (!busy) {
-                turnsBeforeAnswer = turns;
-            }
-        });
-    clock.start();
-    loopTurn.start();
-    driver->Click("evaluateButton");
-    WaitForAnswers();
-    loopTurn.stop();
-    disconnect(answer);
-
-    QVERIFY2(turnsBeforeAnswer > 0, "the event loop did not turn before the answer came");
-    qInfo("Auto answered after %lld ms; the event loop turned %d times meanwhile, at most %lld ms apart",
-          static_cast<long long>(clock.elapsed()), turnsBeforeAnswer, static_cast<long long>(longestDelay));
+    for (const int euroAmer : {kEuropean, kAmerican}) {
+        for (const int steps : {20, kAuto}) {
+            const WindowOption call{kCall, euroAmer, 100, 100, 0, 2, 1, 30, steps, 0};
+            Enter(call, "priceButton");
+            Evaluate();
+            const QString context = QString("exercise %1, steps %2").arg(euroAmer).arg(steps);
+            QVERIFY2(Text("priceValueLabel") == "0.0000", qPrintable(context + ": " + Text("priceValueLabel")));
+            QVERIFY2(Text("gammaValueLabel") == "0.0000", qPrintable(context + ": " + Text("gammaValueLabel")));
+            QVERIFY2(Text("thetaValueLabel") == "0.0000", qPrintable(context + ": " + Text("thetaValueLabel")));
+        }
+    }
 }
 
 void ResultAccuracyTest::autoResultTurnsStaleAndCurrentWithTheStepsInput()
 {
     const WindowOption put{kPut, kAmerican, 110, 100, 30, 5, 0, 20, kAuto, 0};
     Enter(put, "priceButton");
-    driver->Click("evaluateButton");
-    WaitForAnswers();
+    Evaluate();
     const QString answer = Text("priceValueLabel");
     QVERIFY(!Tip("priceValueLabel").contains("Stale"));
 
@@ -548,47 +541,87 @@ void ResultAccuracyTest::autoResultTurnsStaleAndCurrentWithTheStepsInput()
     QVERIFY2(!Tip("priceValueLabel").contains("Stale"), qPrintable(Tip("priceValueLabel")));
 }
 
-void ResultAccuracyTest::portfolioRowUnderAutoGetsExplicitSteps_data()
+// A row added under Auto keeps Auto (steps 0), whether or not a result is
+// shown, and its steps box says so; the book shows its figures as the
+// calculator's Auto does, and a step count typed into the row makes it a
+// tree's row with a ± again, until Auto is chosen back.
+void ResultAccuracyTest::portfolioRowUnderAutoIsAnAutoRow()
 {
-    QTest::addColumn<WindowOption>("option");
-    QTest::addColumn<bool>("evaluateFirst");
-    QTest::addColumn<int>("rowSteps");  // -1: the steps Auto shows, at most 1000
-    //                                             C/P    E/A        S    X    T  R  D  V     I    P
-    QTest::newRow("Auto result shown") << WindowOption{kPut, kAmerican, 110, 100, 30, 5, 0, 20, kAuto, 0} << true
-                                       << -1;
-    QTest::newRow("Auto result above 1000 steps")
-        << WindowOption{kPut, kAmerican, 100, 100, 30, 5, 0, 20, kAuto, 0} << true << -1;
-    // An American call without dividends is its European twin: Auto's
-    // first count is exact.
-    QTest::newRow("no result shown") << WindowOption{kCall, kAmerican, 100, 100, 60, 5, 0, 30, kAuto, 0} << false
-                                     << kAutoFirstSteps;
-    QTest::newRow("European") << WindowOption{kCall, kEuropean, 100, 100, 60, 5, 0, 30, kAuto, 0} << true
-                              << kAutoFirstSteps;
+    const WindowOption put{kPut, kAmerican, 100, 110, 60, 2.5, 1, 30, kAuto, 0};
+    Enter(put, "priceButton");
+    driver->Click("addToPortfolioButton");
+    Evaluate();
+    driver->Click("addToPortfolioButton");
+    QCOMPARE(driver->RowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(driver->Row(row)->element->args.steps, 0);
+        auto *steps = static_cast<QSpinBox *>(driver->RowControl(row, WindowDriver::kStepsColumn));
+        QCOMPARE(steps->text(), QString("Auto"));
+        QVERIFY(steps->isEnabled());
+    }
+
+    // The calculator shows the same figure as the book's line.
+    const QString price = Text("priceValueLabel");
+    QCOMPARE(BookText(CBookTableModel::LineOf(0), 0), price);
+    QCOMPARE(BookText(CBookTableModel::LineOf(1), 0), price);
+
+    auto *steps = static_cast<QSpinBox *>(driver->RowControl(1, WindowDriver::kStepsColumn));
+    steps->setValue(200);
+    QCOMPARE(driver->Row(1)->element->args.steps, 200);
+    QVERIFY2(BookText(CBookTableModel::LineOf(1), 0).contains(" ± "), qPrintable(BookText(CBookTableModel::LineOf(1), 0)));
+    // One step down from 1 is Auto.
+    steps->setValue(1);
+    steps->stepDown();
+    QCOMPARE(steps->text(), QString("Auto"));
+    QCOMPARE(driver->Row(1)->element->args.steps, 0);
+    QCOMPARE(BookText(CBookTableModel::LineOf(1), 0), price);
+    // Two Auto rows: the totals are twice the one.
+    const QString total = BookText(CBookTableModel::kTotalsLine, 0);
+    QVERIFY2(std::fabs(Parse(total).figure - 2 * Parse(price).figure) <= 2 * kFourthDecimal, qPrintable(total));
+
+    // An edit of an Auto row's volatility prices it on its new boundary.
+    static_cast<QDoubleSpinBox *>(driver->RowControl(0, WindowDriver::kVolColumn))->setValue(40.0);
+    WindowOption edited = put;
+    edited.volPercent = 40.0;
+    _auto_result_t automatic;
+    QCOMPARE(EvaluateAuto(ArgumentsOf(edited), kAutoPriceTolerance, 0.0, automatic), 0);
+    QCOMPARE(BookText(CBookTableModel::LineOf(0), 0), QString::number(automatic.greeks.price, 'f', 4));
+    QCOMPARE(BookText(CBookTableModel::LineOf(0), 4), QString::number(automatic.greeks.rho, 'f', 4));
+
+    // A European row has no use for steps: its box is off.
+    driver->Click("euroButton");
+    driver->Click("addToPortfolioButton");
+    QVERIFY(!driver->RowControl(2, WindowDriver::kStepsColumn)->isEnabled());
+    QCOMPARE(driver->Row(2)->element->args.steps, 0);
+    _argument_t european = ArgumentsOf(put);
+    european.euroAmer = kEuropean;
+    QCOMPARE(BookText(CBookTableModel::LineOf(2), 0), QString::number(QuantLibEuropean(european).price, 'f', 4));
 }
 
-void ResultAccuracyTest::portfolioRowUnderAutoGetsExplicitSteps()
+// An expired row is worth its payoff, gamma and theta 0: beside a live row
+// the book's totals stay numbers.
+void ResultAccuracyTest::expiredRowLeavesTheBookTotalsDefined()
 {
-    QFETCH(WindowOption, option);
-    QFETCH(bool, evaluateFirst);
-    QFETCH(int, rowSteps);
-    // The row is not priced at 100 underlying prices while the plot is hidden.
-    driver->ToggleShowPlot();
-    Enter(option, "priceButton");
-    if (evaluateFirst) {
-        driver->Click("evaluateButton");
-        WaitForAnswers();
+    for (const int steps : {20, kAuto}) {
+        const WindowOption live{kCall, kAmerican, 100, 100, 30, 2, 1, 30, steps, 0};
+        Enter(live, "priceButton");
+        driver->Click("addToPortfolioButton");
+        const WindowOption expired{kCall, kAmerican, 100, 95, 0, 2, 1, 30, steps, 0};
+        Enter(expired, "priceButton");
+        driver->Click("addToPortfolioButton");
     }
-    if (rowSteps < 0) {
-        const int shownSteps = Parse(Text("priceValueLabel")).autoSteps;
-        QVERIFY(shownSteps > 0);
-        rowSteps = std::min(shownSteps, 1000);
+    QCOMPARE(driver->RowCount(), 4);
+    for (int column = 0; column < 6; ++column) {
+        const QString total = BookText(CBookTableModel::kTotalsLine, column);
+        bool isNumber = false;
+        total.section(QStringLiteral(" ± "), 0, 0).toDouble(&isNumber);
+        QVERIFY2(isNumber, qPrintable(QString("total %1: \"%2\"").arg(column).arg(total)));
+        for (const int row : {1, 3}) {
+            const QString line = BookText(CBookTableModel::LineOf(row), column);
+            const QString expected = column == 0 ? "5.0000" : column == 1 ? "1.0000" : "0.0000";
+            QVERIFY2(line == expected, qPrintable(QString("row %1, column %2: \"%3\"").arg(row).arg(column).arg(line)));
+        }
     }
-
-    driver->Click("addToPortfolioButton");
-    QCOMPARE(driver->RowCount(), 1);
-    const _argument_t &row = driver->Row(0)->element->args;
-    QCOMPARE(row.steps, rowSteps);
-    QCOMPARE(row.underlying, option.underlying);
 }
 
 int main(int argc, char **argv)

@@ -35,7 +35,7 @@ namespace {
 // The header's captions in column order, as the driver numbers the columns.
 const char *const kHeaderLabels[] = {"callPutHeaderLabel", "euroAmerHeaderLabel", "strikeHeaderLabel",
                                      "timeHeaderLabel",    "rateHeaderLabel",     "divRateHeaderLabel",
-                                     "volHeaderLabel",     "quantityHeaderLabel"};
+                                     "volHeaderLabel",     "stepsHeaderLabel",    "quantityHeaderLabel"};
 
 QRect RectIn(const QWidget *widget, const QWidget *ancestor)
 {

@@ -461,7 +461,8 @@ void WindowTest::portfolioHeaderAndButtonFonts()
     } columns[] = {
         {"callPutHeaderLabel", "C/P"}, {"euroAmerHeaderLabel", "E/A"}, {"strikeHeaderLabel", "Strike"},
         {"timeHeaderLabel", "Time"},   {"rateHeaderLabel", "Rate"},    {"divRateHeaderLabel", "DivRate"},
-        {"volHeaderLabel", "Vol"},     {"quantityHeaderLabel", "Quant"}, {"entryHeaderLabel", "Entry"},
+        {"volHeaderLabel", "Vol"},     {"stepsHeaderLabel", "Steps"}, {"quantityHeaderLabel", "Quant"},
+        {"entryHeaderLabel", "Entry"},
     };
     QCOMPARE(headerLayout->count(), int(std::size(columns)));
     int position = 0;
@@ -674,7 +675,9 @@ void WindowTest::failedEvaluationShowsMessageAndKeepsInputs_data()
 
     const QString underlying = "underlying price must be above 0";
     const QString volatility = "volatility must be above 0 and not too large";
-    const QString noVolatility = "no volatility reproduces this price";
+    // The failure names the bound the price breaks.
+    const QString tooLow = "P is below the option's least value: no volatility gives it";
+    const QString tooHigh = "P is above the option's greatest value: no volatility gives it";
     //                                            impVol  amer     S        V       P       message
     QTest::newRow("price, Euro, S 0") << false << false << 0.0 << 25.0 << 3.0 << underlying;
     QTest::newRow("price, Euro, V 0") << false << false << 100.0 << 0.0 << 3.0 << volatility;
@@ -682,12 +685,12 @@ void WindowTest::failedEvaluationShowsMessageAndKeepsInputs_data()
     QTest::newRow("price, Amer, V 0") << false << true << 100.0 << 0.0 << 3.0 << volatility;
     // At S 150 the call is worth at least its forward intrinsic value of about 40.
     QTest::newRow("ImpVol, Euro, P below intrinsic value") << true << false << 150.0 << 25.0 << 10.0
-                                                           << noVolatility;
+                                                           << tooLow;
     QTest::newRow("ImpVol, Euro, P above the underlying") << true << false << 100.0 << 25.0 << 500.0
-                                                          << noVolatility;
+                                                          << tooHigh;
     QTest::newRow("ImpVol, Euro, S 0") << true << false << 0.0 << 25.0 << 3.0 << underlying;
     QTest::newRow("ImpVol, Amer, P below intrinsic value") << true << true << 150.0 << 25.0 << 10.0
-                                                           << noVolatility;
+                                                           << tooLow;
 }
 
 void WindowTest::failedEvaluationShowsMessageAndKeepsInputs()
