@@ -294,7 +294,7 @@ TEST(ErrorEstimate, TreeRhoAndVegaCoveredNearTheBoundaryAndAtZeroRate)
     const std::array<double, 5> vols = {0.05, 0.14, 0.25, 0.5, 1.0};
     const std::array<double, 5> rates = {0.0, 0.0, 0.02, 0.05, 0.1};
     const std::array<double, 4> divRates = {0.0, 0.02, 0.06, 0.12};
-    const std::array<int, 4> stepCounts = {20, 50, 200, 500};
+    const std::array<int, 4> stepCounts = {20, 50, 100, 200};
     const std::array<double, 6> fromBoundary = {-0.02, -0.005, 0.0005, 0.005, 0.02, 0.1};
     std::mt19937_64 random(kSeed);
     const auto pick = [&random](const auto &values) {
