@@ -86,22 +86,7 @@ PlotWidget::~PlotWidget()
 
 void PlotWidget::UpdateExpiryCurve(const std::vector<double> &x, const std::vector<double> &y, int alongCurve)
 {
-    if (alongCurve != 1 && alongCurve != 2) {
-        expiryCurve->detach();
-        return;
-    }
-    QVector<QPointF> points;
-    const std::size_t pointCount = std::min(x.size(), y.size());
-    points.reserve(static_cast<int>(pointCount));
-    for (std::size_t i = 0; i < pointCount; ++i)
-        points.append(QPointF(x[i], y[i]));
-    auto *seriesData = new QwtPointSeriesData;
-    seriesData->setSamples(points);
-    expiryCurve->setData(seriesData);
-    expiryCurve->setPen(QPen(QBrush(kHorizonColors[alongCurve - 1]), kCosmeticPenWidth, Qt::DotLine));
-    expiryCurve->setYAxis(alongCurve == 1 ? QwtPlot::yLeft : QwtPlot::yRight);
-    expiryCurve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
-    expiryCurve->attach(plot);
+    ShowLaterCurve(expiryCurve, x, y, alongCurve, Qt::DotLine);
 }
 
 void PlotWidget::ShowBreakevens(const std::vector<double> &prices)
@@ -156,8 +141,17 @@ void PlotWidget::ShowUpdating(bool updating, int percent)
 void PlotWidget::UpdateHorizonCurve(const std::vector<double> &x, const std::vector<double> &y,
                                     const std::string &title, int alongCurve)
 {
+    horizonCurve->setTitle(QString::fromStdString(title));
+    ShowLaterCurve(horizonCurve, x, y, alongCurve, Qt::DashLine);
+}
+
+// A line of the portfolio at a later date beside curve 1 or 2 (any other
+// number hides it), in a darker shade of that curve's colour.
+void PlotWidget::ShowLaterCurve(QwtPlotCurve *curve, const std::vector<double> &x, const std::vector<double> &y,
+                                int alongCurve, Qt::PenStyle style)
+{
     if (alongCurve != 1 && alongCurve != 2) {
-        horizonCurve->detach();
+        curve->detach();
         return;
     }
     QVector<QPointF> points;
@@ -167,12 +161,11 @@ void PlotWidget::UpdateHorizonCurve(const std::vector<double> &x, const std::vec
         points.append(QPointF(x[i], y[i]));
     auto *seriesData = new QwtPointSeriesData;
     seriesData->setSamples(points);
-    horizonCurve->setData(seriesData);
-    horizonCurve->setTitle(QString::fromStdString(title));
-    horizonCurve->setPen(QPen(QBrush(kHorizonColors[alongCurve - 1]), kCosmeticPenWidth, Qt::DashLine));
-    horizonCurve->setYAxis(alongCurve == 1 ? QwtPlot::yLeft : QwtPlot::yRight);
-    horizonCurve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
-    horizonCurve->attach(plot);
+    curve->setData(seriesData);
+    curve->setPen(QPen(QBrush(kHorizonColors[alongCurve - 1]), kCosmeticPenWidth, style));
+    curve->setYAxis(alongCurve == 1 ? QwtPlot::yLeft : QwtPlot::yRight);
+    curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
+    curve->attach(plot);
 }
 
 void PlotWidget::ShowWholeView()

@@ -62,6 +62,8 @@ public:
 private:
     void UpdateCurve(QwtPlotCurve *curve, QwtPlot::Axis yAxis, const QColor &color, const std::vector<double> &x,
                      const std::vector<double> &y, const std::string &greekName);
+    void ShowLaterCurve(QwtPlotCurve *curve, const std::vector<double> &x, const std::vector<double> &y,
+                        int alongCurve, Qt::PenStyle style);
 
     QVBoxLayout *plotLayout;
     QwtPlot *plot;

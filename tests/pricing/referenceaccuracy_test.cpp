@@ -506,8 +506,9 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
             const double error = std::fabs(result.*kGreekFields[i] - truth);
             const double allowed = i == 0 ? kPriceAllowed : std::max(kGreekAbsolute, kGreekRelative * std::fabs(truth));
             ++checked[i];
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_LE(error, kPriceLimit) << "price " << result.price << " against " << truth << " for " << args;
+            }
             if (error > allowed) {
                 ++missed[i];
                 std::printf("  %s %.8g against %.8g for %s %g/%g %d days r %g q %g vol %g\n", names[i],
