@@ -341,10 +341,11 @@ void TradingWindowTest::fileValuesReadToTheRowsDecimalsAndSaid()
              QString("520.12"));
     QVERIFY2(driver->Named<QLabel>("messageBar")->text().contains("row 1 strike"),
              qPrintable(driver->Named<QLabel>("messageBar")->text()));
-    // No entry price in the file: the row takes the model's once priced.
+    // No entry price in the file: the row takes the model's once priced, as
+    // the row shows it.
     QVERIFY(driver->WaitForPlot());
     const double price = Model().data(Model().index(0, CPortfolioModel::FirstResultColumn())).toDouble();
-    QCOMPARE(Model().Element(Model().IdAt(0))->entryPrice, price);
+    QCOMPARE(Model().Element(Model().IdAt(0))->entryPrice, QString::number(price, 'f', 4).toDouble());
 }
 
 // Ctrl+C copies the calculator's results where no input copies for itself,
