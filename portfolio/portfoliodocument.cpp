@@ -42,6 +42,8 @@ public:
         // The job is the GUI thread's again from here on.
         HandOver(job);
         emit document->FileJobDone(QPrivateSignal());
+        // The document waits for this thread before it goes.
+        HandOver(document);
     }
 
 private:
@@ -71,6 +73,7 @@ CPortfolioDocument::~CPortfolioDocument()
 {
     // A save asked for just before the window closed still reaches its file.
     filePool.waitForDone();
+    TakeOver(this);
     for (const std::unique_ptr<FileJob> &job : fileJobs)
         TakeOver(job.get());
 }
