@@ -88,11 +88,20 @@ QString CPortfolioDocument::FilePath() const
     return filePath;
 }
 
+// Asked at every change, so row by row against what was saved, without a
+// copy of the book.
 bool CPortfolioDocument::HasUnsavedChanges() const
 {
-    if (filePath.isEmpty() && model.rowCount() == 0)
+    const int rows = model.rowCount();
+    if (filePath.isEmpty() && rows == 0)
         return false;
-    return !SameFileContents(Contents(), saved);
+    if (!SameFileSettings(Settings(), saved) || static_cast<std::size_t>(rows) != saved.rows.size())
+        return true;
+    for (int r = 0; r < rows; ++r) {
+        if (!SameFileRow(FileRow(r), saved.rows[static_cast<std::size_t>(r)]))
+            return true;
+    }
+    return false;
 }
 
 QString CPortfolioDocument::FirstGreek() const
@@ -114,22 +123,33 @@ void CPortfolioDocument::SetPlottedGreeks(const QString &first, const QString &s
 
 _portfolio_file_t CPortfolioDocument::Contents() const
 {
-    _portfolio_file_t contents;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        const _portfolio_element_t &element = *model.Element(model.IdAt(r));
-        _portfolio_file_row_t row;
-        row.args = element.args;
-        row.quantity = element.quantity;
-        row.entryPrice = element.entryPrice;
-        row.daysPastExpiry = element.daysPastExpiry;
-        contents.rows.push_back(row);
-    }
-    contents.plot1Greek = firstGreek;
-    contents.plot2Greek = secondGreek;
-    contents.referencePrice = model.ReferencePrice();
-    contents.priceSpan = model.PriceSpan();
-    contents.valuationDate = BookToday();
+    _portfolio_file_t contents = Settings();
+    contents.rows.reserve(static_cast<std::size_t>(model.rowCount()));
+    for (int r = 0; r < model.rowCount(); ++r)
+        contents.rows.push_back(FileRow(r));
     return contents;
+}
+
+_portfolio_file_t CPortfolioDocument::Settings() const
+{
+    _portfolio_file_t settings;
+    settings.plot1Greek = firstGreek;
+    settings.plot2Greek = secondGreek;
+    settings.referencePrice = model.ReferencePrice();
+    settings.priceSpan = model.PriceSpan();
+    settings.valuationDate = BookToday();
+    return settings;
+}
+
+_portfolio_file_row_t CPortfolioDocument::FileRow(int r) const
+{
+    const _portfolio_element_t &element = *model.Element(model.IdAt(r));
+    _portfolio_file_row_t row;
+    row.args = element.args;
+    row.quantity = element.quantity;
+    row.entryPrice = element.entryPrice;
+    row.daysPastExpiry = element.daysPastExpiry;
+    return row;
 }
 
 void CPortfolioDocument::New()

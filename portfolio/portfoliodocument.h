@@ -91,6 +91,9 @@ private:
     struct FileJob;
     class FileTask;
 
+    // Contents without the rows, and one row as the file keeps it.
+    _portfolio_file_t Settings() const;
+    _portfolio_file_row_t FileRow(int r) const;
     void Show(const _portfolio_file_t &contents);
     void ShowOpened(const QString &path, const _portfolio_file_t &contents);
     void MarkSaved(const QString &path);
