@@ -26,8 +26,10 @@ constexpr double kClosedFormCost = 1.0;
 constexpr double kTreeBaseCost = 10.0;
 constexpr double kTreeStepsSquaredPerUnit = 1000.0;
 constexpr double kAutoRowCost = 10.0;
-// A price at the reference also estimates its error, from coarser trees.
-constexpr double kEstimateFactor = 4.0;
+// A price at the reference also estimates its error, from coarser trees
+// and, for a tree, an early-exercise boundary as a yardstick: about eight
+// times the price alone.
+constexpr double kEstimateFactor = 8.0;
 constexpr double kPieceCost = 14000.0;
 constexpr std::size_t kPieceRows = 256;
 constexpr int kReferenceFirstRounds = 4;
