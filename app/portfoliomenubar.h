@@ -61,7 +61,7 @@ private:
     enum class SetAside {
         Now,    // nothing unsaved is at stake: nothing to save, or discarded
         Later,  // once a save is written, the action is asked for again
-        Never,  // the user cancelled, or there was no file to save to
+        Never,  // the user cancelled the question or the file dialog
     };
 
     void NewPortfolio();
