@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
-#include <QToolTip>
 #include <QKeyEvent>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -27,6 +26,7 @@
 #include "portfoliorecompute.h"
 #include "portfoliorowsview.h"
 #include "pricerangecontrols.h"
+#include "refusalnote.h"
 #include "booktable.h"
 #include "pnlmarks.h"
 #include "portfolioelement.h"
@@ -239,12 +239,15 @@ void VelmoraAdmin::CreateTradingTools()
 
 void VelmoraAdmin::GuardTypedValues(QAbstractSpinBox *input)
 {
+    if (refusalNote == nullptr)
+        refusalNote = new CRefusalNote(this);
     CTypedValueGuard::Install(input, [this](QAbstractSpinBox *box, const QString &why) {
-        // The message stays until the next one: the keystrokes after a
-        // refused one are taken as they come.
+        // Beside the field until the field is left or its value entered,
+        // and in the message bar until the next message: the keystrokes
+        // after a refused one are taken as they come.
         if (why.isEmpty())
             return;
-        QToolTip::showText(box->mapToGlobal(QPoint(box->width(), 0)), why, box);
+        refusalNote->Show(box, why);
         ShowMessage(why);
     });
 }

@@ -35,7 +35,7 @@ void TakeFocusOutOf(QWidget *row)
 }  // namespace
 
 PortfolioRowsView::PortfolioRowsView(CPortfolioModel &model, QWidget *parent)
-    : QScrollArea(parent), model(model), rows(new QWidget), column(new QVBoxLayout(rows)), rowsLayout(new QVBoxLayout)
+    : QScrollArea(parent), model(model), widths(model), rows(new QWidget), column(new QVBoxLayout(rows)), rowsLayout(new QVBoxLayout)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -52,9 +52,12 @@ PortfolioRowsView::PortfolioRowsView(CPortfolioModel &model, QWidget *parent)
 
     // A row of no portfolio, only to be measured.
     _portfolio_element_t measured{_argument_t{}};
-    const QSize rowSize = PortfolioElementWidget(&measured).sizeHint();
+    PortfolioElementWidget measuredRow(&measured);
+    FitColumns(&measuredRow);
+    const QSize rowSize = measuredRow.sizeHint();
     rowWidth = rowSize.width();
     rowHeight = std::max(1, rowSize.height());
+    connect(&widths, &CPortfolioColumnWidths::Changed, this, &PortfolioRowsView::ColumnWidthsChanged);
 
     connect(&model, &CPortfolioModel::rowsInserted, this, &PortfolioRowsView::Inserted);
     connect(&model, &CPortfolioModel::rowsAboutToBeRemoved, this, &PortfolioRowsView::AboutToRemove);
@@ -143,9 +146,38 @@ int PortfolioRowsView::ShownHeight() const
     return onScreen != nullptr ? onScreen->availableGeometry().height() : kFallbackScreenHeight;
 }
 
+const CPortfolioColumnWidths &PortfolioRowsView::ColumnWidths() const
+{
+    return widths;
+}
+
+void PortfolioRowsView::FitColumns(PortfolioElementWidget *row) const
+{
+    for (int field = 0; field < kOptionFieldCount; ++field) {
+        const auto column = static_cast<OptionField>(field);
+        if (OptionFieldOf(column).columnCaption != nullptr)
+            row->SetColumnWidth(column, widths.Width(column));
+    }
+}
+
+void PortfolioRowsView::ColumnWidthsChanged()
+{
+    for (PortfolioElementWidget *row : shown)
+        FitColumns(row);
+    for (PortfolioElementWidget *row : spare)
+        FitColumns(row);
+    _portfolio_element_t measured{_argument_t{}};
+    PortfolioElementWidget measuredRow(&measured);
+    FitColumns(&measuredRow);
+    rowWidth = measuredRow.sizeHint().width();
+    updateGeometry();
+    ShowRowsOnScreen();
+}
+
 PortfolioElementWidget *PortfolioRowsView::NewRowWidget(RowId id)
 {
     auto *widget = new PortfolioElementWidget(&model, id);
+    FitColumns(widget);
     emit RowAdded(widget);
     return widget;
 }

@@ -180,6 +180,52 @@ std::vector<double> ExpiryBreakevens(const std::vector<_position_t> &positions, 
     });
 }
 
+// Each position's values on one date (today or days ahead, not at expiry),
+// an Auto position's boundary solved once for all the prices asked of it.
+// Only values are read, so rho and vega are skipped. Empty when cancelled.
+std::vector<CRowValues> ValuesOnDate(const std::vector<_position_t> &positions, double days,
+                                     const _pricing_progress_t *progress)
+{
+    std::vector<CRowValues> values;
+    values.reserve(positions.size());
+    for (const _position_t &position : positions) {
+        if (Cancelled(progress))
+            return {};
+        _row_inputs_t inputs;
+        inputs.args = position.args;
+        inputs.args.skipRhoVega = 1;
+        values.emplace_back(inputs, days);
+    }
+    return values;
+}
+
+// PositionsPnl without a volatility shift or an estimate, bit for bit, from
+// the positions' values on its date.
+_pnl_point_t PnlFromValues(const std::vector<_position_t> &positions, const std::vector<CRowValues> &values,
+                           double underlying)
+{
+    _pnl_point_t point;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const _position_t &position = positions[k];
+        double value;
+        if (position.args.time == 0.0) {
+            value = Payoff(position.args, underlying);
+        } else {
+            const _row_point_t priced = values[k].At(underlying);
+            value = priced.greeks.price;
+            if (priced.failure != kErrorNone || !std::isfinite(value)) {
+                point.pnl = kNotANumber;
+                point.error = kNotANumber;
+                point.failingPosition = static_cast<int>(k);
+                point.failure = priced.failure;
+                return point;
+            }
+        }
+        point.pnl += position.quantity * (value - position.entryPrice);
+    }
+    return point;
+}
+
 } // namespace
 
 double Payoff(const _argument_t &args, double underlying)
@@ -219,6 +265,9 @@ _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double unde
         } else {
             _row_inputs_t inputs;
             inputs.args = position.args;
+            // Only the value is read: rho and vega would cost an American
+            // position four more trees, or four more boundaries.
+            inputs.args.skipRhoVega = 1;
             if (volShiftPoints != 0.0) {
                 StoreShownValue(inputs.args, OptionField::Vol,
                                 ShownValue(inputs.args, OptionField::Vol) + volShiftPoints);
@@ -254,8 +303,17 @@ _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_gr
     curve.days = days;
     const int count = std::max(0, grid.count);
     std::vector<_pnl_point_t> points(static_cast<std::size_t>(count));
+    // At expiry every value is a payoff; before, each Auto position's
+    // boundary is solved once for the whole grid.
+    const bool fromValues = !estimateError && days != kAtExpiry;
+    const std::vector<CRowValues> values = fromValues ? ValuesOnDate(positions, days, progress) : std::vector<CRowValues>{};
+    if (fromValues && values.size() != positions.size()) {
+        curve.complete = false;
+        return curve;
+    }
     curve.complete = ComputeCells(count, threads, progress, static_cast<int>(positions.size()), [&](int i) {
-        points[static_cast<std::size_t>(i)] = PositionsPnl(positions, grid.PriceAt(i), days, 0.0, estimateError);
+        points[static_cast<std::size_t>(i)] = fromValues ? PnlFromValues(positions, values, grid.PriceAt(i))
+                                                         : PositionsPnl(positions, grid.PriceAt(i), days, 0.0, estimateError);
     });
     if (!curve.complete)
         return curve;
@@ -283,9 +341,12 @@ std::vector<double> Breakevens(const std::vector<_position_t> &positions, const 
     std::vector<double> prices(count);
     for (std::size_t i = 0; i < count; ++i)
         prices[i] = curve.grid.PriceAt(static_cast<int>(i));
+    const std::vector<CRowValues> values = ValuesOnDate(positions, curve.days, progress);
+    if (values.size() != positions.size())
+        return {};
     const auto pnlAt = [&](double price, bool &stop) {
         stop = Cancelled(progress);
-        return stop ? kNotANumber : PositionsPnl(positions, price, curve.days).pnl;
+        return stop ? kNotANumber : PnlFromValues(positions, values, price).pnl;
     };
     return SignChanges(prices, curve.pnl, [&](std::size_t i, bool &stop) {
         return Bracketed(pnlAt, prices[i], curve.pnl[i], prices[i + 1], curve.pnl[i + 1], stop);
