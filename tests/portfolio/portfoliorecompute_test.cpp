@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -280,6 +281,39 @@ TEST(PortfolioRecompute, ALargeBookFillsInWithItsTotalsFirst)
     EXPECT_GT(resultSignals, 2) << "the results came in one piece";
     EXPECT_TRUE(totalsBeforeSeries);
     EXPECT_TRUE(model.UpToDate());
+    ExpectSame(ShownBy(model), PricedAfresh(model));
+}
+
+// Results that piled up while the calling thread was busy come in a few
+// pieces per turn of its loop, not all in one stretch.
+TEST(PortfolioRecompute, ABacklogIsTakenAFewPiecesPerTurn)
+{
+    CPortfolioModel model;
+    model.SetPriceRange(250.0, 1.2);
+    FillLargeBook(model, 400);
+    CPortfolioRecompute recompute(model);
+    recompute.SetThreads(2);
+    int sinceTurn = 0;
+    int mostPerTurn = 0;
+    int resultSignals = 0;
+    QObject::connect(&model, &CPortfolioModel::dataChanged, [&](const QModelIndex &topLeft) {
+        if (!CPortfolioModel::IsResultColumn(topLeft.column()))
+            return;
+        ++resultSignals;
+        mostPerTurn = std::max(mostPerTurn, ++sinceTurn);
+    });
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&sinceTurn] { sinceTurn = 0; });
+    turn.start(0);
+
+    recompute.Request();
+    QElapsedTimer waited;
+    waited.start();
+    while (recompute.Done() < recompute.Total() && waited.elapsed() < kTimeoutMs)
+        QThread::msleep(1);
+    ASSERT_TRUE(WaitUntilDone(recompute));
+    EXPECT_GT(resultSignals, 12) << "too few pieces to pile up";
+    EXPECT_LE(mostPerTurn, 4);
     ExpectSame(ShownBy(model), PricedAfresh(model));
 }
 
