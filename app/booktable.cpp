@@ -34,7 +34,7 @@ constexpr int kMostLines = 15;
 // Text height and a little air, rather than the style's roomy default; and
 // the air beside a number in its cell.
 constexpr int kLinePadding = 6;
-constexpr int kCellPadding = 6;
+constexpr int kCellPadding = 8;
 
 const char *const kColumnTips[CBookTableModel::kColumnCount] = {
     "Value: the option price times the quantity, in currency",

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -38,6 +39,9 @@
 #include "widgetnaming.h"
 
 namespace {
+
+// Between the calculator's column and the plot's, in pixels.
+constexpr int kColumnsSpacing = 4;
 
 // Return or Enter on a toggle that has the focus (after a click) presses
 // Evaluate, as it does in the calculator's inputs.
@@ -115,6 +119,10 @@ void VelmoraAdmin::CreateLayouts()
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     viewLayout = Named(new QVBoxLayout, "viewLayout");
+    // The plot's column keeps the style's spacing; between the columns the
+    // rows' scroll bar already parts them.
+    viewLayout->setSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this));
+    windowColumnsLayout->setSpacing(kColumnsSpacing);
     windowColumnsLayout->addLayout(mainLayout, 0);
     windowColumnsLayout->addLayout(viewLayout, 1);
     setLayout(windowColumnsLayout);

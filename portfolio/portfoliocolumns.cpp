@@ -95,13 +95,12 @@ const char *PortfolioColumnCaption(OptionField column)
 int UsualWholeDigits(OptionField column)
 {
     switch (column) {
-    case OptionField::Strike:  // 9999.99
-    case OptionField::Time:    // 9999.0 days, 27 years
-        return 4;
-    case OptionField::Vol:         // 999.999 %
-    case OptionField::EntryPrice:  // 999.9999
+    case OptionField::Strike:  // 999.99; an index's strikes widen the column
+    case OptionField::Time:    // 999.9 days, nearly three years
         return 3;
-    case OptionField::DivRate:  // 99.99 %
+    case OptionField::DivRate:     // 99.99 %
+    case OptionField::Vol:         // 99.999 %
+    case OptionField::EntryPrice:  // 99.9999
         return 2;
     default:
         return 0;

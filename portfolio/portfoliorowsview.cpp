@@ -35,7 +35,12 @@ void TakeFocusOutOf(QWidget *row)
 }  // namespace
 
 PortfolioRowsView::PortfolioRowsView(CPortfolioModel &model, QWidget *parent)
-    : QScrollArea(parent), model(model), widths(model), rows(new QWidget), column(new QVBoxLayout(rows)), rowsLayout(new QVBoxLayout)
+    : QScrollArea(parent),
+      model(model),
+      widths(model),
+      rows(new QWidget),
+      column(new QVBoxLayout(rows)),
+      rowsLayout(new QVBoxLayout)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -50,11 +55,7 @@ PortfolioRowsView::PortfolioRowsView(CPortfolioModel &model, QWidget *parent)
     column->addStretch(1);
     setWidget(rows);
 
-    // A row of no portfolio, only to be measured.
-    _portfolio_element_t measured{_argument_t{}};
-    PortfolioElementWidget measuredRow(&measured);
-    FitColumns(&measuredRow);
-    const QSize rowSize = measuredRow.sizeHint();
+    const QSize rowSize = MeasuredRowSize();
     rowWidth = rowSize.width();
     rowHeight = std::max(1, rowSize.height());
     connect(&widths, &CPortfolioColumnWidths::Changed, this, &PortfolioRowsView::ColumnWidthsChanged);
@@ -160,16 +161,22 @@ void PortfolioRowsView::FitColumns(PortfolioElementWidget *row) const
     }
 }
 
+// A row of no portfolio, only to be measured, at the columns' widths.
+QSize PortfolioRowsView::MeasuredRowSize() const
+{
+    _portfolio_element_t measured{_argument_t{}};
+    PortfolioElementWidget measuredRow(&measured);
+    FitColumns(&measuredRow);
+    return measuredRow.sizeHint();
+}
+
 void PortfolioRowsView::ColumnWidthsChanged()
 {
     for (PortfolioElementWidget *row : shown)
         FitColumns(row);
     for (PortfolioElementWidget *row : spare)
         FitColumns(row);
-    _portfolio_element_t measured{_argument_t{}};
-    PortfolioElementWidget measuredRow(&measured);
-    FitColumns(&measuredRow);
-    rowWidth = measuredRow.sizeHint().width();
+    rowWidth = MeasuredRowSize().width();
     updateGeometry();
     ShowRowsOnScreen();
 }

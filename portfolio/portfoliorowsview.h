@@ -70,6 +70,7 @@ private:
     int ShownHeight() const;
     PortfolioElementWidget *NewRowWidget(RowId id);
     void FitColumns(PortfolioElementWidget *row) const;
+    QSize MeasuredRowSize() const;
     // Every row widget, on screen or spare, to the columns' new widths, and
     // the area as wide as a row.
     void ColumnWidthsChanged();
