@@ -21,6 +21,7 @@
 
 #include "booktable.h"
 #include "expirydates.h"
+#include "filewait.h"
 #include "plotcurves.h"
 #include "plotpanel.h"
 #include "plotwidget.h"
@@ -300,10 +301,10 @@ void TradingWindowTest::bookSavedOnOneDayOpenedOnAnother()
     driver->Click("addToPortfolioButton");
     const QString path = folder.filePath("book.velmora");
     QString message;
-    QVERIFY2(window->Document().Save(path, message), qPrintable(message));
+    QVERIFY2(SaveAndWait(window->Document(), path, &message), qPrintable(message));
 
     SetBookTodayForTesting(QDate(2027, 1, 17));
-    QVERIFY2(window->Document().Open(path, message), qPrintable(message));
+    QVERIFY2(OpenAndWait(window->Document(), path, &message), qPrintable(message));
     QVERIFY(driver->WaitForPlot());
     QCOMPARE(Model().rowCount(), 2);
     QCOMPARE(Model().Element(Model().IdAt(0))->Shown(OptionField::Time), 53.0);
@@ -335,7 +336,7 @@ void TradingWindowTest::fileValuesReadToTheRowsDecimalsAndSaid()
          "divRatePercent": 1, "volPercent": 30, "steps": 20, "quantity": 1}]})");
     file.close();
     QString message;
-    QVERIFY2(window->Document().Open(path, message), qPrintable(message));
+    QVERIFY2(OpenAndWait(window->Document(), path, &message), qPrintable(message));
     QCOMPARE(Model().Element(Model().IdAt(0))->args.strike, 520.12);
     QCOMPARE(static_cast<QDoubleSpinBox *>(driver->RowControl(0, WindowDriver::kStrikeColumn))->text(),
              QString("520.12"));
