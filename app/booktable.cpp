@@ -1,11 +1,13 @@
 #include "booktable.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +37,8 @@ constexpr int kMostLines = 15;
 // the air beside a number in its cell.
 constexpr int kLinePadding = 6;
 constexpr int kCellPadding = 8;
+// The window's thread spends at most about this long at a time on a copy.
+constexpr qint64 kCopySliceMilliseconds = 8;
 
 const char *const kColumnTips[CBookTableModel::kColumnCount] = {
     "Value: the option price times the quantity, in currency",
@@ -348,6 +352,16 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
     // on a laptop's screen), the table scrolls sideways, and asks for the
     // scroll bar's height as well, so that its lines still show whole.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
+    // A copy under way starts again when the book's rows change: rows added
+    // or removed, or a row's inputs edited (its line's caption changes).
+    const auto restartCopy = [this] {
+        if (copying != nullptr)
+            copying->restart = true;
+    };
+    connect(book, &QAbstractItemModel::rowsInserted, this, restartCopy);
+    connect(book, &QAbstractItemModel::rowsRemoved, this, restartCopy);
+    connect(book, &QAbstractItemModel::modelReset, this, restartCopy);
+    connect(book, &QAbstractItemModel::headerDataChanged, this, restartCopy);
     lineWidths.assign(static_cast<std::size_t>(book->rowCount()),
                       std::vector<int>(static_cast<std::size_t>(book->columnCount()), 0));
     Refit(0, book->rowCount() - 1);
@@ -429,14 +443,53 @@ _text_table_t BookTable::Text() const
     text.header << QString();
     for (int column = 0; column < book->columnCount(); ++column)
         text.header << book->headerData(column, Qt::Horizontal).toString();
-    for (int line = 0; line < book->rowCount(); ++line) {
-        QStringList cells;
-        cells << book->headerData(line, Qt::Vertical).toString();
-        for (int column = 0; column < book->columnCount(); ++column)
-            cells << book->data(book->index(line, column), CBookTableModel::kFullTextRole).toString();
-        text.rows.push_back(cells);
-    }
+    for (int line = 0; line < book->rowCount(); ++line)
+        text.rows.push_back(LineCells(line));
     return text;
+}
+
+QStringList BookTable::LineCells(int line) const
+{
+    QStringList cells;
+    cells << book->headerData(line, Qt::Vertical).toString();
+    for (int column = 0; column < book->columnCount(); ++column)
+        cells << book->data(book->index(line, column), CBookTableModel::kFullTextRole).toString();
+    return cells;
+}
+
+void BookTable::CopyText(std::function<void(const QString &)> done)
+{
+    copying = std::make_unique<Copying>();
+    copying->done = std::move(done);
+    CopySlice(++copyGeneration);
+}
+
+void BookTable::CopySlice(int generation)
+{
+    if (copying == nullptr || generation != copyGeneration)
+        return;
+    Copying &copy = *copying;
+    if (copy.restart) {
+        copy.text = _text_table_t();
+        copy.text.header << QString();
+        for (int column = 0; column < book->columnCount(); ++column)
+            copy.text.header << book->headerData(column, Qt::Horizontal).toString();
+        copy.nextLine = CBookTableModel::kTotalsLine + 1;
+        copy.restart = false;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    const int lines = book->rowCount();
+    while (copy.nextLine < lines && !slice.hasExpired(kCopySliceMilliseconds))
+        copy.text.rows.push_back(LineCells(copy.nextLine++));
+    if (copy.nextLine < lines) {
+        QTimer::singleShot(0, this, [this, generation] { CopySlice(generation); });
+        return;
+    }
+    // The totals as they stand once every row's line is in.
+    copy.text.rows.prepend(LineCells(CBookTableModel::kTotalsLine));
+    const std::unique_ptr<Copying> finished = std::move(copying);
+    finished->done(TabSeparatedText(finished->text));
 }
 
 QSize BookTable::sizeHint() const

@@ -3,6 +3,8 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "tabletext.h"
@@ -68,6 +70,14 @@ public:
     // The book as it shows: the header, the totals and every row's line,
     // for the clipboard (Ctrl+C on the table).
     _text_table_t Text() const;
+    // The same as tab-separated text, taken a slice of lines at a time, each
+    // slice a few milliseconds of the window's thread between turns of its
+    // event loop, so that a book of thousands of lines never holds the
+    // window; `done` gets the text. Rows added, removed or edited meanwhile
+    // start the copy again; results that come in as it goes are copied as
+    // they stand when their line is read, the totals' line last. A new copy
+    // replaces one under way.
+    void CopyText(std::function<void(const QString &)> done);
     // Tall enough for the header and every line of a book of some size;
     // where the window is too low for that, the table and the plot above it
     // give up height alike, and the table scrolls.
@@ -88,7 +98,23 @@ private:
     // where the table has one.
     int HeightFor(int mostLines) const;
 
+    // The line's cells as Text() gives them: its caption, then its columns.
+    QStringList LineCells(int line) const;
+    // One slice of the copy `generation`, and the next queued behind it;
+    // nothing once another copy replaced it.
+    void CopySlice(int generation);
+
     CBookTableModel *book;
+    // The copy under way: its lines so far (the totals' line comes last),
+    // the next line to read, and whether the book's rows changed meanwhile.
+    struct Copying {
+        std::function<void(const QString &)> done;
+        _text_table_t text;
+        int nextLine = 0;
+        bool restart = true;
+    };
+    std::unique_ptr<Copying> copying;
+    int copyGeneration = 0;
     // The width each column's widest text takes, and the width of every
     // line's text in each column, kept so that a change measures only the
     // lines it changed.

@@ -40,6 +40,10 @@
 
 namespace {
 
+// A book of more rows than this says in the message bar when its copy,
+// taken a slice at a time, is on the clipboard.
+constexpr int kRowsCopiedQuietly = 1000;
+
 // Between the calculator's column and the plot's, in pixels.
 constexpr int kColumnsSpacing = 4;
 
@@ -301,9 +305,17 @@ void VelmoraAdmin::ShowMessage(const QString &message)
 void VelmoraAdmin::CopyResults()
 {
     auto *book = findChild<BookTable *>();
-    const bool bookFocused = book != nullptr && book->hasFocus();
-    QApplication::clipboard()->setText(
-        TabSeparatedText(bookFocused ? book->Text() : calculator->ResultsText()));
+    if (book == nullptr || !book->hasFocus()) {
+        QApplication::clipboard()->setText(TabSeparatedText(calculator->ResultsText()));
+        return;
+    }
+    // A large book is copied a slice at a time; the clipboard gets it whole.
+    book->CopyText([this, book](const QString &text) {
+        QApplication::clipboard()->setText(text);
+        const int rows = book->Book()->rowCount() - 1;
+        if (rows > kRowsCopiedQuietly)
+            ShowMessage(QStringLiteral("Copied the book's %1 rows.").arg(rows));
+    });
 }
 
 // Connected as a row widget is made, before any replot it causes.

@@ -23,6 +23,7 @@
 #include "portfoliorowsview.h"
 #include "rowpricing.h"
 #include "stdoutcapture.h"
+#include "tabletext.h"
 #include "testoptions.h"
 #include "velmoraadmin.h"
 #include "windowdriver.h"
@@ -78,6 +79,7 @@ private slots:
     void tabGoesDownTheRowsAsTheyStand();
     void editsThroughTheViewAndTheModelReachEveryView();
     void totalsAfterManyEditsEqualAFreshSum();
+    void copyingTheBookGoesASliceAtATimeAndStartsAgainWhenRowsChange();
 
 private:
     CPortfolioModel &Model() const { return window->Document().Model(); }
@@ -284,6 +286,39 @@ void BookWindowTest::totalsAfterManyEditsEqualAFreshSum()
         QVERIFY2(SameBits(series[i].second.price, freshSeries[i].second.price), qPrintable(QString::number(i)));
         QVERIFY(SameBits(series[i].second.delta, freshSeries[i].second.delta));
     }
+}
+
+// A book of thousands of lines is copied between turns of the event loop,
+// not in one stretch; a row taken out meanwhile starts the copy again, so
+// the text is the book as it then stands, the totals included.
+void BookWindowTest::copyingTheBookGoesASliceAtATimeAndStartsAgainWhenRowsChange()
+{
+    auto *book = window->findChild<BookTable *>();
+    QString copied;
+    bool done = false;
+    book->CopyText([&](const QString &text) {
+        copied = text;
+        done = true;
+    });
+    QVERIFY(!done);
+    CapturedStdout([&] { Model().TakeRow(Model().IdAt(5)); });
+    QTRY_VERIFY(done);
+    QCOMPARE(copied, TabSeparatedText(book->Text()));
+    QCOMPARE(copied.count('\n'), 2 + kRows - 1);  // the header, the totals and the rows left, each a line
+    QVERIFY(copied.section('\n', 1, 1).startsWith("Total\t"));
+
+    // A second copy replaces one under way, which then never ends.
+    int firstCopies = 0;
+    book->CopyText([&](const QString &) { ++firstCopies; });
+    done = false;
+    book->CopyText([&](const QString &text) {
+        copied = text;
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    QTest::qWait(20);
+    QCOMPARE(firstCopies, 0);
+    QCOMPARE(copied, TabSeparatedText(book->Text()));
 }
 
 QTEST_MAIN(BookWindowTest)
