@@ -11,14 +11,14 @@
 namespace {
 
 // The settings of the results and of the coarser evaluation their estimate
-// is measured against ((l, m, n)/p; see putboundary.h), and the sweeps of a
-// bumped boundary started from the found one.
+// is measured against ((l, m, n)/p; see putboundary.h), and the Newton
+// steps of a bumped boundary started from the found one.
 // Chosen on Ju's table and a generated one (to five years, volatilities to
-// 120 %): the fixed point converges slowest for long, volatile options with
-// the rate well above the dividend, which take the sweeps.
-constexpr BoundarySettings kFineSettings{16, 16, 16, 40, 0};
-constexpr BoundarySettings kCoarseSettings{12, 12, 12, 32, 0};
-constexpr int kBumpedSweeps = 16;
+// 120 %): the price's own integral needs the finer rule for long, volatile
+// options whose boundary lies far below the strike.
+constexpr BoundarySettings kFineSettings{12, 16, 12, 40};
+constexpr BoundarySettings kCoarseSettings{10, 16, 10, 32};
+constexpr int kBumpedSteps = 1;
 // A boundary near a zero rate, solved from the start because the option at
 // the record's rate has none: its fixed point converges slowest of all.
 constexpr int kColdSweeps = 24;
@@ -100,7 +100,7 @@ void SolveSide(Side &side, const PutModel &model, const BoundarySettings &settin
     if (start == nullptr) {
         side.boundary.Solve(model, settings);
     } else if (start->american) {
-        side.boundary.SolveFrom(model, start->boundary, kBumpedSweeps);
+        side.boundary.SolveFrom(model, start->boundary, kBumpedSteps);
     } else {
         BoundarySettings cold = settings;
         cold.sweeps = std::max(cold.sweeps, kColdSweeps);

@@ -113,11 +113,24 @@ HWY_INLINE double Total(Tag d, Vector v)
     return hn::GetLane(hn::SumOfLanes(d, v));
 }
 
+// The least H whose square root the slopes divide by: closer to expiry the
+// boundary is X to the last digits and its share in the slopes is taken as 0.
+constexpr double kLeastH = 1e-30;
+
+// Where the kernel writes the derivatives of each point's integrands in the
+// node's ln(B(node)/B(u)), divided by sqrtH(u) (see BoundaryIntegralsWithSlopes),
+// and accumulates their sums; null for the integrals alone.
+struct SlopeOutput {
+    double *slopeR = nullptr;
+    double *slopeQ = nullptr;
+};
+
 // `Count` vectors of points from j on: their Chebyshev sums side by side,
 // so that the recurrences' latencies overlap.
-template <int Count>
+template <int Count, bool Slopes>
 HWY_INLINE void IntegrandBlock(Tag d, const double *coefficients, int coefficientCount, Vector node,
-                               const QuadraturePoints &points, bool densities, int j, Vector &sumR, Vector &sumQ)
+                               const QuadraturePoints &points, bool densities, int j, Vector &sumR, Vector &sumQ,
+                               const SlopeOutput &out, Vector &slopeSumR, Vector &slopeSumQ)
 {
     const int lanes = static_cast<int>(hn::Lanes(d));
     Vector x[Count];
@@ -142,38 +155,86 @@ HWY_INLINE void IntegrandBlock(Tag d, const double *coefficients, int coefficien
     for (int v = 0; v < Count; ++v) {
         const int at = j + v * lanes;
         const Vector h = hn::Sub(hn::MulAdd(x[v], b1[v], c0), b2[v]);
-        const Vector ratio = hn::Sub(hn::Sqrt(hn::Max(h, hn::Zero(d))), node);
+        const Vector sqrtH = hn::Sqrt(hn::Max(h, hn::Zero(d)));
+        const Vector ratio = hn::Sub(sqrtH, node);
         const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + at));
         const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + at)), inverse);
         const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + at)), inverse);
+        const Vector weightR = hn::LoadU(d, points.weightR + at);
+        const Vector weightQ = hn::LoadU(d, points.weightQ + at);
+        Vector slopeR;
+        Vector slopeQ;
         if (densities) {
-            const Vector densityPlus = hn::Mul(Density(d, plus), inverse);
-            sumR = hn::MulAdd(hn::LoadU(d, points.weightR + at), hn::Mul(Density(d, minus), inverse), sumR);
-            sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + at), hn::Add(Normal(d, plus), densityPlus), sumQ);
+            const Vector densityMinus = hn::Mul(hn::Mul(weightR, Density(d, minus)), inverse);
+            const Vector densityPlus = hn::Mul(hn::Mul(weightQ, Density(d, plus)), inverse);
+            sumR = hn::Add(densityMinus, sumR);
+            sumQ = hn::Add(hn::MulAdd(weightQ, Normal(d, plus), densityPlus), sumQ);
+            if (Slopes) {
+                // d/dx of phi(d)/sigmaZ is -d phi(d)/sigmaZ^2; of Phi(d), phi(d)/sigmaZ.
+                slopeR = hn::Neg(hn::Mul(hn::Mul(densityMinus, minus), inverse));
+                slopeQ = hn::Mul(densityPlus, hn::NegMulAdd(plus, inverse, hn::Set(d, 1.0)));
+            }
         } else {
-            sumR = hn::MulAdd(hn::LoadU(d, points.weightR + at), Normal(d, minus), sumR);
-            sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + at), Normal(d, plus), sumQ);
+            sumR = hn::MulAdd(weightR, Normal(d, minus), sumR);
+            sumQ = hn::MulAdd(weightQ, Normal(d, plus), sumQ);
+            if (Slopes) {
+                slopeR = hn::Mul(hn::Mul(weightR, Density(d, minus)), inverse);
+                slopeQ = hn::Mul(hn::Mul(weightQ, Density(d, plus)), inverse);
+            }
         }
+        if (Slopes) {
+            slopeSumR = hn::Add(slopeSumR, slopeR);
+            slopeSumQ = hn::Add(slopeSumQ, slopeQ);
+            const auto inside = hn::Gt(h, hn::Set(d, kLeastH));
+            const Vector overRoot = hn::IfThenElse(inside, hn::Div(hn::Set(d, 1.0), hn::Max(sqrtH, hn::Set(d, 1e-15))),
+                                                   hn::Zero(d));
+            hn::StoreU(hn::Mul(slopeR, overRoot), d, out.slopeR + at);
+            hn::StoreU(hn::Mul(slopeQ, overRoot), d, out.slopeQ + at);
+        }
+    }
+}
+
+template <bool Slopes>
+void BoundaryIntegralsOf(const double *coefficients, int coefficientCount, double sqrtHNode,
+                         const QuadraturePoints &points, bool densities, double *sums, const SlopeOutput &out)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    Vector sumR = hn::Zero(d);
+    Vector sumQ = hn::Zero(d);
+    Vector slopeSumR = hn::Zero(d);
+    Vector slopeSumQ = hn::Zero(d);
+    const Vector node = hn::Set(d, sqrtHNode);
+    int j = 0;
+    for (; j + 3 * lanes <= points.count; j += 3 * lanes)
+        IntegrandBlock<3, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                  slopeSumR, slopeSumQ);
+    for (; j + 2 * lanes <= points.count; j += 2 * lanes)
+        IntegrandBlock<2, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                  slopeSumR, slopeSumQ);
+    for (; j < points.count; j += lanes)
+        IntegrandBlock<1, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                  slopeSumR, slopeSumQ);
+    sums[0] = Total(d, sumR);
+    sums[1] = Total(d, sumQ);
+    if (Slopes) {
+        sums[2] = Total(d, slopeSumR);
+        sums[3] = Total(d, slopeSumQ);
     }
 }
 
 void BoundaryIntegralsVector(const double *coefficients, int coefficientCount, double sqrtHNode,
                              const QuadraturePoints &points, bool densities, double *sums)
 {
-    const Tag d;
-    const int lanes = static_cast<int>(hn::Lanes(d));
-    Vector sumR = hn::Zero(d);
-    Vector sumQ = hn::Zero(d);
-    const Vector node = hn::Set(d, sqrtHNode);
-    int j = 0;
-    for (; j + 3 * lanes <= points.count; j += 3 * lanes)
-        IntegrandBlock<3>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
-    for (; j + 2 * lanes <= points.count; j += 2 * lanes)
-        IntegrandBlock<2>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
-    for (; j < points.count; j += lanes)
-        IntegrandBlock<1>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
-    sums[0] = Total(d, sumR);
-    sums[1] = Total(d, sumQ);
+    BoundaryIntegralsOf<false>(coefficients, coefficientCount, sqrtHNode, points, densities, sums, SlopeOutput{});
+}
+
+void BoundaryIntegralsWithSlopesVector(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                       const QuadraturePoints &points, bool densities, double *sums, double *slopeR,
+                                       double *slopeQ)
+{
+    BoundaryIntegralsOf<true>(coefficients, coefficientCount, sqrtHNode, points, densities, sums,
+                              SlopeOutput{slopeR, slopeQ});
 }
 
 void PremiumSumsVector(double lnSpot, const QuadraturePoints &points, double *sums)
@@ -228,6 +289,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace velmora {
 HWY_EXPORT(BoundaryIntegralsVector);
+HWY_EXPORT(BoundaryIntegralsWithSlopesVector);
 HWY_EXPORT(PremiumSumsVector);
 HWY_EXPORT(DiscountFactorsVector);
 HWY_EXPORT(NormalDistributionsVector);
@@ -238,6 +300,14 @@ void CallBoundaryIntegrals(const double *coefficients, int coefficientCount, dou
                            const QuadraturePoints &points, bool densities, double *sums)
 {
     HWY_DYNAMIC_DISPATCH(BoundaryIntegralsVector)(coefficients, coefficientCount, sqrtHNode, points, densities, sums);
+}
+
+void CallBoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                     const QuadraturePoints &points, bool densities, double *sums, double *slopeR,
+                                     double *slopeQ)
+{
+    HWY_DYNAMIC_DISPATCH(BoundaryIntegralsWithSlopesVector)(coefficients, coefficientCount, sqrtHNode, points,
+                                                            densities, sums, slopeR, slopeQ);
 }
 
 void CallPremiumSums(double lnSpot, const QuadraturePoints &points, double *sums)
@@ -260,6 +330,14 @@ void BoundaryIntegrals(const double *coefficients, int coefficientCount, double 
                        const QuadraturePoints &points, bool densities, double sums[2])
 {
     velmora::CallBoundaryIntegrals(coefficients, coefficientCount, sqrtHNode, points, densities, sums);
+}
+
+void BoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                 const QuadraturePoints &points, bool densities, double sums[4], double *slopeR,
+                                 double *slopeQ)
+{
+    velmora::CallBoundaryIntegralsWithSlopes(coefficients, coefficientCount, sqrtHNode, points, densities, sums, slopeR,
+                                             slopeQ);
 }
 
 void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6])

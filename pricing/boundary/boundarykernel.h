@@ -52,6 +52,16 @@ struct QuadraturePoints {
 void BoundaryIntegrals(const double *coefficients, int coefficientCount, double sqrtHNode,
                        const QuadraturePoints &points, bool densities, double sums[2]);
 
+// The same integrals and what Newton's method on the fixed point needs of
+// them: with e_j the derivative of point j's term of either sum in
+// L_j (the node's ln(B(node)/B(u_j))),
+//   sums[2] = sum_j e_j of sums[0],   sums[3] = the same of sums[1],
+// and per point slopeR[j] = e_j / sqrtH(u_j) of sums[0], slopeQ[j] of sums[1]
+// (0 where H(u_j) is within 1e-30 of 0), `points.count` of each.
+void BoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                 const QuadraturePoints &points, bool densities, double sums[4], double *slopeR,
+                                 double *slopeQ);
+
 // The sums of the early-exercise premium at one spot, from the points'
 // sqrtH: with d-+_j = (lnSpot + sqrtH_j + drift-+_j) / sigmaZ_j,
 //   sums[0] = sum weightR Phi(-d-),   sums[1] = sum weightQ Phi(-d+),
