@@ -20,9 +20,15 @@ constexpr double kInverseRootTwoPi = 0.39894228040143267794;
 // where r - q is large against the volatility.
 constexpr double kDensityFormReach = 0.1;
 
-// The sweeps end once no node of the boundary moves by more than this share
-// of itself.
+// The iteration ends once no node of the boundary moves by more than this
+// share of itself, each move weighed by the node's share tau/T of the time
+// (the price hardly sees the boundary's last moments before expiry, where
+// the fit of H bends hardest and the iteration converges slowest): after a
+// sweep, which converges linearly, by kSweepTolerance; after a Newton step,
+// which leaves an error of about the square of its move, by
+// kNewtonTolerance.
 constexpr double kSweepTolerance = 1e-8;
+constexpr double kNewtonTolerance = 1e-6;
 
 // The largest move of a sweep from which Newton's method takes over.
 constexpr double kNewtonFrom = 1e-2;
@@ -368,7 +374,7 @@ double CPutBoundary::Sweep()
     for (int k = 0; k < n; ++k) {
         const auto node = static_cast<std::size_t>(k);
         const double moved = -std::log(next[node] / exerciseLimit);
-        largestMove = std::max(largestMove, std::fabs(moved - sqrtH[node]));
+        largestMove = std::max(largestMove, std::fabs(moved - sqrtH[node]) * tau[node] / model.time);
         sqrtH[node] = moved;
     }
     Fit();
@@ -468,17 +474,20 @@ double CPutBoundary::NewtonStep()
     }
     bool solved = SolveLinear(jacobian, step, n);
     double largestMove = 0.0;
+    double weightedMove = 0.0;
     for (int k = 0; k < n && solved; ++k) {
-        if (!std::isfinite(step[static_cast<std::size_t>(k)]))
+        const double move = std::fabs(step[static_cast<std::size_t>(k)]);
+        if (!std::isfinite(move))
             solved = false;
-        largestMove = std::max(largestMove, std::fabs(step[static_cast<std::size_t>(k)]));
+        largestMove = std::max(largestMove, move);
+        weightedMove = std::max(weightedMove, move * tau[static_cast<std::size_t>(k)] / model.time);
     }
     if (!solved || largestMove > kLargestNewtonMove)
         return Sweep();
     for (int k = 0; k < n; ++k)
         sqrtH[static_cast<std::size_t>(k)] = std::max(sqrtH[static_cast<std::size_t>(k)] + step[static_cast<std::size_t>(k)], 0.0);
     Fit();
-    return largestMove;
+    return weightedMove;
 }
 
 // From the start, sweeps take the Jacobi-Newton step (the derivative of the
@@ -488,14 +497,14 @@ double CPutBoundary::NewtonStep()
 // converges quadratically where the sweeps crawl (long, volatile options,
 // whose boundary rings between neighbouring nodes); should a Newton step
 // move more than the one before, the sweeps take over again. A solve stops
-// once no node moves by more than kSweepTolerance of itself.
+// once the boundary is still (kSweepTolerance, kNewtonTolerance).
 void CPutBoundary::Iterate(int sweeps)
 {
     bool newton = false;
     double previous = std::numeric_limits<double>::infinity();
     for (int sweep = 0; sweep < sweeps; ++sweep) {
         const double moved = newton ? NewtonStep() : Sweep();
-        if (moved <= kSweepTolerance)
+        if (moved <= (newton ? kNewtonTolerance : kSweepTolerance))
             break;
         newton = moved < kNewtonFrom && moved < previous;
         previous = moved;

@@ -88,7 +88,7 @@ private:
         double denominatorSlope = 0.0;
     };
     NodeTerms NodeTermsAt(int k) const;
-    double Sweep();  // the largest move of ln B at a node
+    double Sweep();  // the largest move of ln B at a node, times its tau / T
     double NewtonStep();  // likewise
     void Iterate(int sweeps);
     void Fit();
