@@ -127,7 +127,10 @@ struct OptionValue {
     double delta;
     double gamma;
     bool exercised;
-    double gammaOutside;  // gamma just off the boundary, for the estimate
+    // Per unit of the rate and of the volatility, where the side's boundary
+    // carries its slopes (BoundarySlope): 0 otherwise.
+    double rho;
+    double vega;
 };
 
 OptionValue ValueOf(const _argument_t &args, const Side &side, double s)
@@ -141,6 +144,8 @@ OptionValue ValueOf(const _argument_t &args, const Side &side, double s)
         v.delta = put.delta;
         v.gamma = put.gamma / args.strike;
         v.exercised = put.exercised;
+        v.rho = args.strike * put.sensitivity[0];
+        v.vega = args.strike * put.sensitivity[1];
         // Never below the payoff, formed as the payoff is (K(1 - S/K) may
         // round off K - S).
         v.value = std::max(v.value, args.strike - s);
@@ -151,6 +156,8 @@ OptionValue ValueOf(const _argument_t &args, const Side &side, double s)
         v.delta = put.value - y * put.delta;
         v.gamma = y * y * put.gamma / s;
         v.exercised = put.exercised;
+        v.rho = s * put.sensitivity[0];
+        v.vega = s * put.sensitivity[1];
         v.value = std::max(v.value, s - args.strike);
     }
     return v;
@@ -162,6 +169,11 @@ struct CBoundaryPricer::Solved {
     Side base;
     Side bumped[kBumps];
     bool withRhoVega = false;
+    // Rho and vega from the base boundary's own derivatives (its slopes
+    // from the bumped boundaries), where it has one: one evaluation of the
+    // price integral gives all results. Otherwise (early exercise never
+    // pays at the record's rates) from the bumped prices.
+    bool fromSlopes = false;
 };
 
 namespace {
@@ -186,6 +198,39 @@ void SolveAll(const _argument_t &args, const BoundarySettings &settings, CBounda
     SolveSide(solved.bumped[kRateSecond], PutModelOf(args, rateSecond, args.vol), settings, second);
     SolveSide(solved.bumped[kVolUp], PutModelOf(args, r, args.vol + volBump), settings, start);
     SolveSide(solved.bumped[kVolDown], PutModelOf(args, r, args.vol - volBump), settings, start);
+    if (!solved.base.american)
+        return;
+    for (const Side &side : solved.bumped) {
+        if (!side.american)
+            return;
+    }
+    // The option's rate is the put's rate for a put and its dividend rate
+    // for a call.
+    BoundarySlope slopes[2];
+    slopes[0].parameter = args.callPut == 1 ? PutParameter::Rate : PutParameter::DivRate;
+    if (oneSided) {
+        slopes[0].boundaries[0] = &solved.base.boundary;
+        slopes[0].boundaries[1] = &solved.bumped[kRateFirst].boundary;
+        slopes[0].boundaries[2] = &solved.bumped[kRateSecond].boundary;
+        slopes[0].weights[0] = -3.0 / (2.0 * h);
+        slopes[0].weights[1] = 4.0 / (2.0 * h);
+        slopes[0].weights[2] = -1.0 / (2.0 * h);
+        slopes[0].count = 3;
+    } else {
+        slopes[0].boundaries[0] = &solved.bumped[kRateFirst].boundary;
+        slopes[0].boundaries[1] = &solved.bumped[kRateSecond].boundary;
+        slopes[0].weights[0] = 1.0 / (2.0 * h);
+        slopes[0].weights[1] = -1.0 / (2.0 * h);
+        slopes[0].count = 2;
+    }
+    slopes[1].parameter = PutParameter::Vol;
+    slopes[1].boundaries[0] = &solved.bumped[kVolUp].boundary;
+    slopes[1].boundaries[1] = &solved.bumped[kVolDown].boundary;
+    slopes[1].weights[0] = 1.0 / (2.0 * volBump);
+    slopes[1].weights[1] = -1.0 / (2.0 * volBump);
+    slopes[1].count = 2;
+    solved.base.boundary.PrepareSensitivities(slopes, 2);
+    solved.fromSlopes = true;
 }
 
 // Every result at s from one set of boundaries, in the engine's units.
@@ -201,7 +246,10 @@ _greeks_t ResultsAt(const _argument_t &args, const CBoundaryPricer::Solved &solv
                                - 0.5 * args.vol * args.vol * s * s * base.gamma;
         result.theta = perYear / kDaysPerYear;
     }
-    if (solved.withRhoVega) {
+    if (solved.fromSlopes) {
+        result.rho = base.rho / kPercent;
+        result.vega = base.vega / kPercent;
+    } else if (solved.withRhoVega) {
         const double first = ValueOf(args, solved.bumped[kRateFirst], s).value;
         const double second = ValueOf(args, solved.bumped[kRateSecond], s).value;
         const double h = RateBumpAt(args.rate);

@@ -265,6 +265,50 @@ void PremiumSumsVector(double lnSpot, const QuadraturePoints &points, double *su
         sums[i] = Total(d, total[i]);
 }
 
+void PremiumSensitivitiesVector(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                                int parameterCount, double *sums)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    Vector total[8 + 4 * kMostSensitivities];
+    const int used = 8 + 4 * parameterCount;
+    for (Vector &v : total)
+        v = hn::Zero(d);
+    const Vector spot = hn::Set(d, lnSpot);
+    for (int j = 0; j < points.count; j += lanes) {
+        const Vector ratio = hn::Add(spot, hn::LoadU(d, points.sqrtH + j));
+        const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + j));
+        const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + j)), inverse);
+        const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + j)), inverse);
+        const Vector weightR = hn::LoadU(d, points.weightR + j);
+        const Vector weightQ = hn::LoadU(d, points.weightQ + j);
+        const Vector belowMinus = Normal(d, hn::Neg(minus));
+        const Vector belowPlus = Normal(d, hn::Neg(plus));
+        total[0] = hn::MulAdd(weightR, belowMinus, total[0]);
+        total[1] = hn::MulAdd(weightQ, belowPlus, total[1]);
+        const Vector weighedR = hn::Mul(weightR, Density(d, minus));
+        const Vector weighedQ = hn::Mul(weightQ, Density(d, plus));
+        const Vector densityR = hn::Mul(weighedR, inverse);
+        const Vector densityQ = hn::Mul(weighedQ, inverse);
+        total[2] = hn::Add(total[2], densityR);
+        total[3] = hn::Add(total[3], densityQ);
+        total[4] = hn::MulAdd(densityR, hn::Mul(minus, inverse), total[4]);
+        total[5] = hn::MulAdd(densityQ, hn::Mul(plus, inverse), total[5]);
+        total[6] = hn::MulAdd(weighedR, minus, total[6]);
+        total[7] = hn::MulAdd(weighedQ, plus, total[7]);
+        for (int p = 0; p < parameterCount; ++p) {
+            const SensitivityPoints &parameter = parameters[p];
+            Vector *out = total + 8 + 4 * p;
+            out[0] = hn::MulAdd(hn::LoadU(d, parameter.weightR + j), belowMinus, out[0]);
+            out[1] = hn::MulAdd(hn::LoadU(d, parameter.weightQ + j), belowPlus, out[1]);
+            out[2] = hn::MulAdd(weighedR, hn::LoadU(d, parameter.shiftMinus + j), out[2]);
+            out[3] = hn::MulAdd(weighedQ, hn::LoadU(d, parameter.shiftPlus + j), out[3]);
+        }
+    }
+    for (int i = 0; i < used; ++i)
+        sums[i] = Total(d, total[i]);
+}
+
 void DiscountFactorsVector(const double *times, double rate, int count, double *out)
 {
     const Tag d;
@@ -291,6 +335,7 @@ namespace velmora {
 HWY_EXPORT(BoundaryIntegralsVector);
 HWY_EXPORT(BoundaryIntegralsWithSlopesVector);
 HWY_EXPORT(PremiumSumsVector);
+HWY_EXPORT(PremiumSensitivitiesVector);
 HWY_EXPORT(DiscountFactorsVector);
 HWY_EXPORT(NormalDistributionsVector);
 
@@ -313,6 +358,12 @@ void CallBoundaryIntegralsWithSlopes(const double *coefficients, int coefficient
 void CallPremiumSums(double lnSpot, const QuadraturePoints &points, double *sums)
 {
     HWY_DYNAMIC_DISPATCH(PremiumSumsVector)(lnSpot, points, sums);
+}
+
+void CallPremiumSensitivities(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                              int parameterCount, double *sums)
+{
+    HWY_DYNAMIC_DISPATCH(PremiumSensitivitiesVector)(lnSpot, points, parameters, parameterCount, sums);
 }
 
 void CallDiscountFactors(const double *times, double rate, int count, double *out)
@@ -343,6 +394,12 @@ void BoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCoun
 void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6])
 {
     velmora::CallPremiumSums(lnSpot, points, sums);
+}
+
+void PremiumSensitivities(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                          int parameterCount, double *sums)
+{
+    velmora::CallPremiumSensitivities(lnSpot, points, parameters, parameterCount, sums);
 }
 
 void DiscountFactors(const double *times, double rate, int count, double *out)

@@ -70,6 +70,29 @@ void BoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCoun
 // where lnSpot = ln(S / X).
 void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6]);
 
+// What the premium's derivative in one parameter of the model (a rate, the
+// volatility) needs per point, besides the points themselves: with
+// d-+_j' = shiftMinus/Plus_j - g d-+_j the derivative of d-+_j (g the
+// derivative of ln sigmaZ, the same at every point), and weightR/Q the
+// derivatives of the points' weights.
+struct SensitivityPoints {
+    const double *shiftMinus = nullptr;
+    const double *shiftPlus = nullptr;
+    const double *weightR = nullptr;
+    const double *weightQ = nullptr;
+};
+
+constexpr int kMostSensitivities = 2;
+
+// PremiumSums' six sums, then
+//   sums[6] = sum weightR phi(d-) d-,   sums[7] = sum weightQ phi(d+) d+,
+// and for each of `parameterCount` (at most kMostSensitivities) parameters p
+// from sums[8 + 4p] on:
+//   sum weightR' Phi(-d-),  sum weightQ' Phi(-d+),
+//   sum weightR phi(d-) shiftMinus,  sum weightQ phi(d+) shiftPlus.
+void PremiumSensitivities(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                          int parameterCount, double *sums);
+
 // out[j] = exp(-rate * times[j]) for j < count (padded).
 void DiscountFactors(const double *times, double rate, int count, double *out);
 

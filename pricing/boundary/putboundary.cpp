@@ -40,7 +40,20 @@ constexpr double kLargestNewtonMove = 0.5;
 // Newton steps of the start at one node: a start need not be exact.
 constexpr int kStartIterations = 4;
 
-enum PointArray { kChebyshev, kSqrtH, kSigmaZ, kDriftMinus, kDriftPlus, kWeightR, kWeightQ, kPointArrays };
+// The arrays of a block of points; the kernels read the first seven, the
+// derivatives in the model's parameters the time left and the bare weight.
+enum PointArray {
+    kChebyshev,
+    kSqrtH,
+    kSigmaZ,
+    kDriftMinus,
+    kDriftPlus,
+    kWeightR,
+    kWeightQ,
+    kTimeLeft,
+    kBareWeight,
+    kPointArrays
+};
 
 double Normal(double x)
 {
@@ -131,6 +144,8 @@ void FillPoints(double *block, int stride, const GaussLegendreRule &rule, double
             block[kDriftPlus * stride + j] = 0.0;
             block[kWeightR * stride + j] = 0.0;
             block[kWeightQ * stride + j] = 0.0;
+            block[kTimeLeft * stride + j] = 0.0;
+            block[kBareWeight * stride + j] = 0.0;
             times[j] = 0.0;
             continue;
         }
@@ -146,6 +161,8 @@ void FillPoints(double *block, int stride, const GaussLegendreRule &rule, double
         block[kDriftPlus * stride + j] = (model.rate - model.divRate + halfVariance) * s;
         block[kWeightR * stride + j] = weight * model.rate;
         block[kWeightQ * stride + j] = weight * model.divRate;
+        block[kTimeLeft * stride + j] = s;
+        block[kBareWeight * stride + j] = weight;
         times[j] = s;
     }
 }
@@ -565,7 +582,7 @@ constexpr int kLayerOrder = 32;
 
 } // namespace
 
-void CPutBoundary::LayeredSums(double logSpot, double layerEnd, double sums[6]) const
+void CPutBoundary::LayeredSums(double logSpot, double layerEnd, double *sums) const
 {
     const double t = model.time;
     const GaussLegendreRule &mainRule = GaussLegendre(settings.finalOrder);
@@ -606,10 +623,98 @@ void CPutBoundary::LayeredSums(double logSpot, double layerEnd, double sums[6]) 
         block[kDriftPlus * stride + j] = (drift + halfVariance) * s;
         block[kWeightR * stride + j] = weight * model.rate;
         block[kWeightQ * stride + j] = weight * model.divRate;
+        block[kTimeLeft * stride + j] = s;
+        block[kBareWeight * stride + j] = weight;
         times[j] = s;
     }
     Discount(block, stride, model, times, scratch);
-    PremiumSums(logSpot - std::log(exerciseLimit), PointsOf(block, stride, stride), sums);
+    const QuadraturePoints points = PointsOf(block, stride, stride);
+    if (sensitivityCount == 0) {
+        PremiumSums(logSpot - std::log(exerciseLimit), points, sums);
+        return;
+    }
+    constexpr int kMostLayered = PaddedCount(kMostGaussLegendrePoints) + PaddedCount(kLayerOrder);
+    double slopes[kMostLayered];
+    double arrays[kMostSensitivities][4 * kMostLayered];
+    SensitivityPoints parameters[kMostSensitivities];
+    for (int p = 0; p < sensitivityCount; ++p) {
+        const BoundarySlope &slope = sensitivitySlopes[p];
+        for (int j = 0; j < stride; ++j) {
+            double moved = 0.0;
+            if (block[kBareWeight * stride + j] != 0.0) {
+                const double x = block[kChebyshev * stride + j];
+                for (int b = 0; b < slope.count; ++b) {
+                    const CPutBoundary &other = *slope.boundaries[b];
+                    moved += slope.weights[b] * (std::log(other.exerciseLimit) - other.SqrtH(x));
+                }
+            }
+            slopes[j] = moved;
+        }
+        parameters[p] = FillSensitivity(slope.parameter, block, stride, slopes, arrays[p]);
+    }
+    PremiumSensitivities(logSpot - std::log(exerciseLimit), points, parameters, sensitivityCount, sums);
+}
+
+SensitivityPoints CPutBoundary::FillSensitivity(PutParameter parameter, const double *block, int stride,
+                                                const double *lnBoundarySlope, double *out) const
+{
+    SensitivityPoints points;
+    points.shiftMinus = out;
+    points.shiftPlus = out + stride;
+    points.weightR = out + 2 * stride;
+    points.weightQ = out + 3 * stride;
+    for (int j = 0; j < stride; ++j) {
+        const double s = block[kTimeLeft * stride + j];
+        const double bare = block[kBareWeight * stride + j];
+        const double sigmaZ = block[kSigmaZ * stride + j];
+        double driftMinus = 0.0;
+        double driftPlus = 0.0;
+        double weightR = 0.0;
+        double weightQ = 0.0;
+        switch (parameter) {
+        case PutParameter::Rate:
+            driftMinus = driftPlus = s;
+            weightR = bare == 0.0 ? 0.0 : bare * std::exp(-model.rate * s) * (1.0 - model.rate * s);
+            break;
+        case PutParameter::DivRate:
+            driftMinus = driftPlus = -s;
+            weightQ = bare == 0.0 ? 0.0 : bare * std::exp(-model.divRate * s) * (1.0 - model.divRate * s);
+            break;
+        case PutParameter::Vol:
+            driftMinus = -model.vol * s;
+            driftPlus = model.vol * s;
+            break;
+        }
+        out[j] = (driftMinus - lnBoundarySlope[j]) / sigmaZ;
+        out[stride + j] = (driftPlus - lnBoundarySlope[j]) / sigmaZ;
+        out[2 * stride + j] = weightR;
+        out[3 * stride + j] = weightQ;
+    }
+    return points;
+}
+
+void CPutBoundary::PrepareSensitivities(const BoundarySlope *slopes, int count)
+{
+    sensitivityCount = std::min(count, kMostSensitivities);
+    sensitivityData.assign(static_cast<std::size_t>(4 * finalCount * sensitivityCount), 0.0);
+    std::vector<double> moved(static_cast<std::size_t>(finalCount));
+    for (int p = 0; p < sensitivityCount; ++p) {
+        const BoundarySlope &slope = slopes[p];
+        sensitivitySlopes[p] = slope;
+        for (int j = 0; j < finalCount; ++j) {
+            double sum = 0.0;
+            if (j < settings.finalOrder) {
+                for (int b = 0; b < slope.count; ++b) {
+                    const CPutBoundary &other = *slope.boundaries[b];
+                    const double otherSqrtH = other.finalData[static_cast<std::size_t>(kSqrtH * other.finalCount + j)];
+                    sum += slope.weights[b] * (std::log(other.exerciseLimit) - otherSqrtH);
+                }
+            }
+            moved[static_cast<std::size_t>(j)] = sum;
+        }
+        FillSensitivity(slope.parameter, finalData.data(), finalCount, moved.data(),
+                        sensitivityData.data() + static_cast<std::size_t>(4 * finalCount * p));
+    }
 }
 
 PutValue CPutBoundary::At(double spot) const
@@ -633,16 +738,49 @@ PutValue CPutBoundary::At(double spot) const
     const double europeanDelta = -discountQ * Normal(-plus);
     const double europeanGamma = discountQ * Density(plus) / (spot * root);
 
-    double sums[6];
+    double sums[8 + 4 * kMostSensitivities];
     const double layerEnd = kLayerWidth * std::log(spot / critical) / model.vol;
     if (layerEnd < kLayerShare * std::sqrt(t))
         LayeredSums(logSpot, layerEnd, sums);
-    else
+    else if (sensitivityCount == 0)
         PremiumSums(logSpot - std::log(exerciseLimit), PointsOf(finalData.data(), finalCount, finalCount), sums);
+    else {
+        SensitivityPoints parameters[kMostSensitivities];
+        for (int p = 0; p < sensitivityCount; ++p) {
+            const double *arrays = sensitivityData.data() + static_cast<std::size_t>(4 * finalCount * p);
+            parameters[p].shiftMinus = arrays;
+            parameters[p].shiftPlus = arrays + finalCount;
+            parameters[p].weightR = arrays + 2 * finalCount;
+            parameters[p].weightQ = arrays + 3 * finalCount;
+        }
+        PremiumSensitivities(logSpot - std::log(exerciseLimit), PointsOf(finalData.data(), finalCount, finalCount),
+                             parameters, sensitivityCount, sums);
+    }
     const double premium = sums[0] - spot * sums[1];
     const double premiumDelta = -sums[2] / spot - sums[1] + sums[3];
     const double premiumGamma = (sums[2] + sums[4]) / (spot * spot) + (sums[3] - sums[5]) / spot;
-
+    const bool floored = europeanValue + premium < 1.0 - spot;
+    for (int p = 0; p < sensitivityCount && !floored; ++p) {
+        // The European put's own derivative, then the premium's: d-+ move
+        // by shift - g d-+ with g the derivative of ln(vol sqrt(s)).
+        double european = 0.0;
+        double g = 0.0;
+        switch (sensitivitySlopes[p].parameter) {
+        case PutParameter::Rate:
+            european = -t * discountR * Normal(-minus);
+            break;
+        case PutParameter::DivRate:
+            european = t * spot * discountQ * Normal(-plus);
+            break;
+        case PutParameter::Vol:
+            european = spot * discountQ * Density(plus) * std::sqrt(t);
+            g = 1.0 / model.vol;
+            break;
+        }
+        const double *own = sums + 8 + 4 * p;
+        result.sensitivity[p] =
+            european + own[0] - spot * own[1] - (own[2] - g * sums[6]) + spot * (own[3] - g * sums[7]);
+    }
     result.value = std::max(europeanValue + premium, 1.0 - spot);
     result.delta = europeanDelta + premiumDelta;
     result.gamma = europeanGamma + premiumGamma;

@@ -1,6 +1,8 @@
 #ifndef VELMORA_PRICING_BOUNDARY_PUTBOUNDARY_H
 #define VELMORA_PRICING_BOUNDARY_PUTBOUNDARY_H
 
+#include "boundarykernel.h"
+
 #include <vector>
 
 // The exercise boundary of an American put of strike 1 and its value at any
@@ -41,12 +43,29 @@ struct BoundarySettings {
 
 // The value of the unit-strike put at a spot and its first two derivatives
 // in the spot. `exercised`: the spot is at or below the boundary, where the
-// value is the payoff 1 - spot.
+// value is the payoff 1 - spot. `sensitivity`: the value's derivatives in
+// the parameters of PrepareSensitivities, in its order (0 where exercised).
 struct PutValue {
     double value = 0.0;
     double delta = 0.0;
     double gamma = 0.0;
     bool exercised = false;
+    double sensitivity[kMostSensitivities] = {};
+};
+
+class CPutBoundary;
+
+// A parameter of the put's model.
+enum class PutParameter { Rate, DivRate, Vol };
+
+// How ln B moves with one parameter: d ln B(u) / d parameter as the
+// combination sum_b weights[b] ln B_b(u) of boundaries solved at nearby
+// values of it (a difference quotient), all of the same settings and time.
+struct BoundarySlope {
+    PutParameter parameter = PutParameter::Vol;
+    const CPutBoundary *boundaries[3] = {};
+    double weights[3] = {};
+    int count = 0;
 };
 
 class CPutBoundary {
@@ -63,6 +82,12 @@ public:
 
     // The value at `spot` (> 0). Any number of threads may call this at once.
     PutValue At(double spot) const;
+
+    // Makes At give the value's derivatives in up to kMostSensitivities
+    // parameters: at fixed B by differentiating the price integral, plus
+    // B's own move from `slopes`. The boundaries the slopes name must stay
+    // as they are for as long as this one is used.
+    void PrepareSensitivities(const BoundarySlope *slopes, int count);
 
     // The boundary at a time left tau in [0, time], and B(time), below which
     // exercising now is optimal.
@@ -94,7 +119,11 @@ private:
     void Fit();
     void PrepareFinal();
     double SqrtH(double chebyshev) const;
-    void LayeredSums(double logSpot, double layerEnd, double sums[6]) const;
+    // The premium's sums over the layered rule near the boundary, with the
+    // sensitivities' when prepared (PremiumSensitivities' layout).
+    void LayeredSums(double logSpot, double layerEnd, double *sums) const;
+    SensitivityPoints FillSensitivity(PutParameter parameter, const double *block, int stride,
+                                      const double *lnBoundarySlope, double *out) const;
 
     PutModel model;
     BoundarySettings settings;
@@ -115,6 +144,11 @@ private:
     // The price integral's points.
     int finalCount = 0;
     std::vector<double> finalData;
+    // The derivatives' per point arrays at the price integral's points
+    // (SensitivityPoints' four arrays of finalCount for each parameter).
+    int sensitivityCount = 0;
+    BoundarySlope sensitivitySlopes[kMostSensitivities];
+    std::vector<double> sensitivityData;
 };
 
 #endif
