@@ -108,7 +108,13 @@ void SolveSide(Side &side, const PutModel &model, const BoundarySettings &settin
     }
 }
 
-enum BumpIndex { kRateFirst, kRateSecond, kVolUp, kVolDown, kBumps };
+// The bumped boundaries, and for a one-sided rho the boundary at the
+// record's own rate made by the same Newton step from the found one: the
+// found boundary stops converging where its moves are small for the price
+// (near expiry), and a one-sided difference would divide what is left by
+// the bump; the same step taken at all three rates leaves the difference
+// smooth.
+enum BumpIndex { kRateFirst, kRateSecond, kVolUp, kVolDown, kRateStepped, kBumps };
 
 double RateBumpAt(double rate)
 {
@@ -200,8 +206,8 @@ void SolveAll(const _argument_t &args, const BoundarySettings &settings, CBounda
     SolveSide(solved.bumped[kVolDown], PutModelOf(args, r, args.vol - volBump), settings, start);
     if (!solved.base.american)
         return;
-    for (const Side &side : solved.bumped) {
-        if (!side.american)
+    for (int bump = kRateFirst; bump <= kVolDown; ++bump) {
+        if (!solved.bumped[bump].american)
             return;
     }
     // The option's rate is the put's rate for a put and its dividend rate
@@ -209,7 +215,8 @@ void SolveAll(const _argument_t &args, const BoundarySettings &settings, CBounda
     BoundarySlope slopes[2];
     slopes[0].parameter = args.callPut == 1 ? PutParameter::Rate : PutParameter::DivRate;
     if (oneSided) {
-        slopes[0].boundaries[0] = &solved.base.boundary;
+        SolveSide(solved.bumped[kRateStepped], solved.base.model, settings, start);
+        slopes[0].boundaries[0] = &solved.bumped[kRateStepped].boundary;
         slopes[0].boundaries[1] = &solved.bumped[kRateFirst].boundary;
         slopes[0].boundaries[2] = &solved.bumped[kRateSecond].boundary;
         slopes[0].weights[0] = -3.0 / (2.0 * h);
