@@ -583,6 +583,62 @@ TEST_F(BoundaryAgainstQuantLib, OnePricerServesEveryUnderlyingFromAnyThread)
     }
 }
 
+// Rho and vega come from the price integral differentiated along the
+// boundary's own slopes: at spots across the boundary (in the exercise
+// region, in the stretch just outside it where the price integral takes its
+// own rule near expiry, and far out) they are the slopes of the engine's
+// price in the rate and the volatility, by central differences of prices
+// solved afresh, within the allowance of the table above (1e-4 or 0.1 %);
+// a call with the rate at 0 takes its one-sided rho.
+TEST_F(BoundaryAgainstQuantLib, RhoAndVegaAreTheSlopesOfThePrice)
+{
+    struct Case {
+        const char *what;
+        _argument_t args;
+    };
+    const Case cases[] = {
+        {"put, rate above dividend", MakeOption(kPut, kAmerican, 100.0, 100.0, 1.0, 0.06, 0.02, 0.25, 0)},
+        {"call, dividend above rate, long", MakeOption(kCall, kAmerican, 100.0, 100.0, 3.0, 0.03, 0.08, 0.4, 0)},
+        {"put, rate equal to dividend", MakeOption(kPut, kAmerican, 100.0, 100.0, 0.5, 0.04, 0.04, 0.6, 0)},
+        {"call, no rate", MakeOption(kCall, kAmerican, 100.0, 100.0, 0.25, 0.0, 0.1, 0.3, 0)},
+    };
+    constexpr double kRateStep = 1e-4;
+    constexpr double kVolShare = 1e-3;
+    for (const Case &c : cases) {
+        const CBoundaryPricer pricer(c.args, false);
+        const double critical = pricer.CriticalPrice();
+        const double side = c.args.callPut == kPut ? 1.0 : -1.0;
+        for (double away : {-0.01, 0.0005, 0.003, 0.02, 0.1, 0.3}) {
+            const double s = critical * (1.0 + side * away);
+            _greeks_t result;
+            ASSERT_EQ(pricer.Evaluate(s, result), 0) << c.what;
+            const auto priceAt = [&](double rate, double vol) {
+                _argument_t bumped = c.args;
+                bumped.underlying = s;
+                bumped.rate = rate;
+                bumped.vol = vol;
+                bumped.skipRhoVega = 1;
+                _greeks_t priced;
+                EXPECT_EQ(CalculateOnBoundary(bumped, priced), 0) << c.what;
+                return priced.price;
+            };
+            const double r = c.args.rate;
+            const double vol = c.args.vol;
+            // One-sided of second order at a zero rate, as the engine's.
+            const double rho = r == 0.0 ? (-3.0 * priceAt(r, vol) + 4.0 * priceAt(r + kRateStep, vol)
+                                           - priceAt(r + 2.0 * kRateStep, vol)) / (2.0 * kRateStep)
+                                        : (priceAt(r + kRateStep, vol) - priceAt(r - kRateStep, vol)) / (2.0 * kRateStep);
+            const double vega =
+                (priceAt(r, vol * (1.0 + kVolShare)) - priceAt(r, vol * (1.0 - kVolShare))) / (2.0 * kVolShare * vol);
+            const double rhoPerPoint = rho / 100.0;
+            const double vegaPerPoint = vega / 100.0;
+            EXPECT_NEAR(result.rho, rhoPerPoint, std::max(1e-4, 1e-3 * std::fabs(rhoPerPoint))) << c.what << " at " << s;
+            EXPECT_NEAR(result.vega, vegaPerPoint, std::max(1e-4, 1e-3 * std::fabs(vegaPerPoint)))
+                << c.what << " at " << s;
+        }
+    }
+}
+
 // The edges: early exercise that never pays gives the closed form's price
 // and Greeks (rho and vega aside, which see the American value beside the
 // edge); an option at expiry its payoff; invalid records their codes.
