@@ -470,11 +470,9 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
     constexpr double kTruthBumpedNoise = 4e-6;
     const char *names[] = {"price", "delta", "gamma", "theta", "rho", "vega"};
     const double coverageRequired[] = {0.99, 0.99, 0.99, 0.99, 0.99, 0.99};
-    // Every row is priced; every third carries the estimate, every tenth
-    // rho and vega too (with theirs): the suite also runs under emulation,
-    // where one boundary costs some 50 ms.
-    constexpr std::size_t kEstimateEvery = 3;
-    constexpr std::size_t kRhoVegaEvery = 10;
+    // Every row is priced with rho and vega and the estimate of each.
+    constexpr std::size_t kEstimateEvery = 1;
+    constexpr std::size_t kRhoVegaEvery = 1;
     double worst[6] = {};
     int checked[6] = {};
     int covered[6] = {};
@@ -523,6 +521,13 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
                                  : i == 2 ? kTruthNoise + 1e-10 * row.strike / (spotBump * spotBump)
                                  : i >= 4 ? kTruthBumpedNoise
                                           : kTruthNoise;
+            // A put at a zero rate has no early exercise, and below it none
+            // either: the truth's rho, a central difference across r = 0,
+            // averages the European slope below with the American one above,
+            // which is the engine's rho. Their gap is no error of the
+            // engine's estimate.
+            if (i == 4 && row.callPut == kPut && row.rate == 0.0)
+                continue;
             ++estimated[i];
             covered[i] += estimate.*kGreekErrorFields[i] >= error - noise;
         }
