@@ -7,6 +7,7 @@
 #include "ju1999options.h"
 #include "quantlibreference.h"
 #include "resultchecks.h"
+#include "tablestride.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,10 @@ TEST(AccuracyAgainstQuantLib, PinnedValuesAreQuantLibs)
     ASSERT_EQ(JuTable().size(), std::size(kJuTruth));
     // A short put, the put worth exercising at once, a call with dividends
     // above the rate and one at a rate of almost zero.
+    std::size_t taken = 0;
     for (std::size_t row : {1u, 6u, 31u, 39u}) {
+        if (!TakesCase(taken++))
+            continue;
         const JuReference &reference = JuTable()[row];
         const ReferenceGreeks live = QuantLibAmericanHighPrecision(reference.option);
         EXPECT_NEAR(live.price, reference.truth.price, 1e-9) << reference.option;
@@ -230,6 +234,7 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
     constexpr double kTruthShare = 1e-9;
 
     int covered = 0;
+    int cases = 0;
     std::vector<double> ratios;
     for (int i = 0; i < kCases; ++i) {
         const int callPut = static_cast<int>(random() % 2);
@@ -239,6 +244,9 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
         const double divRate = pick(divRates);
         const double vol = pick(vols);
         const _argument_t args = MakeOption(callPut, kAmerican, 100.0, strike, time, rate, divRate, vol, pick(stepCounts));
+        if (!TakesCase(static_cast<std::size_t>(i)))
+            continue;
+        ++cases;
         _greeks_t result;
         _greeks_error_t estimate;
         ASSERT_EQ(CalculateWithErrorEstimate(args, result, estimate), 0) << args;
@@ -253,8 +261,8 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
     const auto withinTen = std::count_if(ratios.begin(), ratios.end(), [](double ratio) { return ratio <= 10.0; });
     std::printf("estimate covers %d of %d price errors; of %zu errors above the truth's own, %ld within ten times, "
                 "median ratio %.2f\n",
-                covered, kCases, ratios.size(), static_cast<long>(withinTen), ratios[ratios.size() / 2]);
-    EXPECT_GE(covered, 0.95 * kCases);
+                covered, cases, ratios.size(), static_cast<long>(withinTen), ratios.empty() ? 0.0 : ratios[ratios.size() / 2]);
+    EXPECT_GE(covered, 0.95 * cases);
     EXPECT_GE(withinTen, ratios.size() / 2);
 }
 
@@ -438,7 +446,10 @@ TEST_F(BoundaryAgainstQuantLib, PinnedValuesAreQuantLibs)
 {
     // A call with the rate equal to the dividend and an option near its
     // boundary (Ju's rows are recomputed by PinnedValuesAreQuantLibs above).
+    std::size_t taken = 0;
     for (std::size_t row : {std::size_t{52}, std::size(kAmericanTruth) - 3}) {
+        if (!TakesCase(taken++))
+            continue;
         const AmericanTruth &pinned = kAmericanTruth[row];
         const ReferenceGreeks live = QuantLibAmericanHighPrecision(OptionOf(pinned));
         const double values[] = {live.price, live.delta, live.gamma, live.theta, live.rho, live.vega};
