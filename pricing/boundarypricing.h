@@ -7,11 +7,11 @@
 #include <memory>
 
 // American options from their exercise boundary (the fixed-point method of
-// boundary/putboundary.h), without a step count: prices within 1e-6 of the
-// model's value on Ju's options and about 1e-7 typically (within 1.3e-5 of
-// QuantLib's high-precision engine over a table of 415 options to five
-// years, where that engine itself strays by several 1e-6), Greeks within
-// 1e-4 or 0.1 % of their truth, and an estimate of each result's error.
+// boundary/putboundary.h), without a step count: prices within 3e-6 of
+// QuantLib's high-precision engine on Ju's options and about 1e-7
+// typically (within 1.2e-5 over a table of 415 options to five years, where
+// that engine itself strays by several 1e-6), Greeks within 1e-4 or 0.1 %
+// of their truth, and an estimate of each result's error.
 // European options and options at expiry take the closed form, as the
 // binomial model does. Plain C++.
 //

@@ -113,9 +113,11 @@ HWY_INLINE double Total(Tag d, Vector v)
     return hn::GetLane(hn::SumOfLanes(d, v));
 }
 
-// The least H whose square root the slopes divide by: closer to expiry the
-// boundary is X to the last digits and its share in the slopes is taken as 0.
+// The least H whose square root the slopes divide by (sqrt 1e-30 = 1e-15):
+// closer to expiry the boundary is X to the last digits and its share in
+// the slopes is taken as 0.
 constexpr double kLeastH = 1e-30;
+constexpr double kLeastRootH = 1e-15;
 
 // Where the kernel writes the derivatives of each point's integrands in the
 // node's ln(B(node)/B(u)), divided by sqrtH(u) (see BoundaryIntegralsWithSlopes),
@@ -186,7 +188,7 @@ HWY_INLINE void IntegrandBlock(Tag d, const double *coefficients, int coefficien
             slopeSumR = hn::Add(slopeSumR, slopeR);
             slopeSumQ = hn::Add(slopeSumQ, slopeQ);
             const auto inside = hn::Gt(h, hn::Set(d, kLeastH));
-            const Vector overRoot = hn::IfThenElse(inside, hn::Div(hn::Set(d, 1.0), hn::Max(sqrtH, hn::Set(d, 1e-15))),
+            const Vector overRoot = hn::IfThenElse(inside, hn::Div(hn::Set(d, 1.0), hn::Max(sqrtH, hn::Set(d, kLeastRootH))),
                                                    hn::Zero(d));
             hn::StoreU(hn::Mul(slopeR, overRoot), d, out.slopeR + at);
             hn::StoreU(hn::Mul(slopeQ, overRoot), d, out.slopeQ + at);

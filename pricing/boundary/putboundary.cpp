@@ -443,10 +443,10 @@ bool SolveLinear(std::vector<double> &a, std::vector<double> &b, int n)
 // ln(e^(-(r-q)tau) N / D) - ln B(tau_k), and its derivative in every y_i
 // comes from the node's own terms and from the integrals, where y_i enters
 // through the fit of H = y^2 at each point (H(u) = sum_i l_i(x) y_i^2, l_i
-// the fit's cardinal functions) and through the node's own y_k. The
-// integrals' derivatives come with them from the kernel; the cardinal
-// functions' share is summed as sum_c M_ci sum_j s_j T_c(x_j), M the fit's
-// matrix. Where the system cannot be solved it falls back to a sweep.
+// the fit's cardinal functions, tabled once per order and n) and through
+// the node's own y_k. The integrands' derivatives come with the integrals
+// from the kernel. Where the system cannot be solved, or its step would
+// move a node by more than kLargestNewtonMove, a sweep is made instead.
 double CPutBoundary::NewtonStep()
 {
     const int n = settings.intervals;

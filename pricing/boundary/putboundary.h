@@ -32,7 +32,7 @@ struct PutModel {
 
 // (l, m, n)/p: the quadrature order of the fixed point's integrals, its
 // iterations at most (sweeps, then Newton steps; they stop once the
-// boundary moves by less than 1e-8 of itself), the Chebyshev intervals of
+// boundary is still, see putboundary.cpp), the Chebyshev intervals of
 // sqrt(tau), and the order of the price's integral.
 struct BoundarySettings {
     int fixedPointOrder = 0;
