@@ -121,15 +121,17 @@ QString CPnlMarks::Summary(const _pnl_marks_t &marks)
 
 QString CPnlMarks::ShortSummary(const _pnl_marks_t &marks)
 {
-    QString extremes = QStringLiteral("no figures");
+    // An extreme at the grid's edge may be passed beyond it: "≥" and "≤"
+    // say so in the little room of one line; the tooltip has it in words.
+    QString range = QStringLiteral("no figures");
     if (marks.todayExtremes.found) {
-        const auto edge = [](bool atEdge) { return atEdge ? QStringLiteral(" (grid edge)") : QString(); };
-        extremes = QStringLiteral("most %1%2, least %3%4")
-                       .arg(TableNumber(marks.todayExtremes.largestProfit, kShownDecimals),
-                            edge(marks.todayExtremes.profitAtEdge),
-                            TableNumber(marks.todayExtremes.largestLoss, kShownDecimals),
-                            edge(marks.todayExtremes.lossAtEdge));
+        const _pnl_extremes_t &today = marks.todayExtremes;
+        range = QStringLiteral("%1%2 to %3%4")
+                    .arg(today.lossAtEdge ? QStringLiteral("\u2264 ") : QString(),
+                         TableNumber(today.largestLoss, kShownDecimals),
+                         today.profitAtEdge ? QStringLiteral("\u2265 ") : QString(),
+                         TableNumber(today.largestProfit, kShownDecimals));
     }
     return QStringLiteral("Breakevens today %1, at expiry %2; P&L today %3")
-        .arg(Prices(marks.todayBreakevens), Prices(marks.expiryBreakevens), extremes);
+        .arg(Prices(marks.todayBreakevens), Prices(marks.expiryBreakevens), range);
 }

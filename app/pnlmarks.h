@@ -48,7 +48,8 @@ public:
     // each at the price where it is reached, "or beyond" at the grid's edge.
     static QString Summary(const _pnl_marks_t &marks);
     // The same in one short line: the breakevens on both dates and today's
-    // largest profit and loss.
+    // P&L from its largest loss to its largest profit, "≤" or "≥" before
+    // one reached at the grid's edge.
     static QString ShortSummary(const _pnl_marks_t &marks);
 
 private:

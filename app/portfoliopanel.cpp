@@ -80,6 +80,7 @@ void CPortfolioPanel::CreateHeader(QVBoxLayout *column)
         SetupFramedLabel(caption, PortfolioColumnWidth(nameAndColumn.second), headerFont, Qt::AlignCenter);
         caption->setToolTip(QLatin1String(tips[tip++]));
         portfolioHeaderLayout->addWidget(caption, 0);
+        headerCaptions.emplace_back(caption, nameAndColumn.second);
     }
     column->addLayout(portfolioHeaderLayout, 0);
 }
@@ -93,6 +94,12 @@ void CPortfolioPanel::CreateRows(QVBoxLayout *column, QGridLayout *calculatorGri
     // rows on screen.
     rowsView = Named(new PortfolioRowsView(portfolio.Model()), "portfolioRowsScrollArea");
     column->addWidget(rowsView, 1);
+    // A column widens for a large value in any row, and its caption with it.
+    const CPortfolioColumnWidths &widths = rowsView->ColumnWidths();
+    connect(&widths, &CPortfolioColumnWidths::Changed, this, [this, &widths] {
+        for (const auto &captionAndColumn : headerCaptions)
+            captionAndColumn.first->setFixedWidth(widths.Width(captionAndColumn.second));
+    });
 }
 
 QPushButton *CPortfolioPanel::AddButton() const

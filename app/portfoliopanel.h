@@ -2,6 +2,10 @@
 #define VELMORA_APP_PORTFOLIOPANEL_H
 
 #include <QObject>
+#include <utility>
+#include <vector>
+
+#include "optionfields.h"
 
 #include "portfolio.h"
 #include "portfoliodocument.h"
@@ -14,6 +18,7 @@ class PortfolioElementWidget;
 class PortfolioRowsView;
 class QDoubleSpinBox;
 class QGridLayout;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -68,6 +73,9 @@ private:
     CPriceRangeControls *rangeControls = nullptr;
     BookTable *bookTable = nullptr;
     QPushButton *addToPortfolioButton = nullptr;
+    // The captions over the rows, each with its column, which follow the
+    // rows' widths.
+    std::vector<std::pair<QLabel *, OptionField> > headerCaptions;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
-#include <QToolTip>
 #include <QKeyEvent>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -27,6 +27,7 @@
 #include "portfoliorecompute.h"
 #include "portfoliorowsview.h"
 #include "pricerangecontrols.h"
+#include "refusalnote.h"
 #include "booktable.h"
 #include "pnlmarks.h"
 #include "portfolioelement.h"
@@ -38,6 +39,9 @@
 #include "widgetnaming.h"
 
 namespace {
+
+// Between the calculator's column and the plot's, in pixels.
+constexpr int kColumnsSpacing = 4;
 
 // Return or Enter on a toggle that has the focus (after a click) presses
 // Evaluate, as it does in the calculator's inputs.
@@ -115,6 +119,10 @@ void VelmoraAdmin::CreateLayouts()
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     viewLayout = Named(new QVBoxLayout, "viewLayout");
+    // The plot's column keeps the style's spacing; between the columns the
+    // rows' scroll bar already parts them.
+    viewLayout->setSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this));
+    windowColumnsLayout->setSpacing(kColumnsSpacing);
     windowColumnsLayout->addLayout(mainLayout, 0);
     windowColumnsLayout->addLayout(viewLayout, 1);
     setLayout(windowColumnsLayout);
@@ -239,12 +247,15 @@ void VelmoraAdmin::CreateTradingTools()
 
 void VelmoraAdmin::GuardTypedValues(QAbstractSpinBox *input)
 {
+    if (refusalNote == nullptr)
+        refusalNote = new CRefusalNote(this);
     CTypedValueGuard::Install(input, [this](QAbstractSpinBox *box, const QString &why) {
-        // The message stays until the next one: the keystrokes after a
-        // refused one are taken as they come.
+        // Beside the field until the field is left or its value entered,
+        // and in the message bar until the next message: the keystrokes
+        // after a refused one are taken as they come.
         if (why.isEmpty())
             return;
-        QToolTip::showText(box->mapToGlobal(QPoint(box->width(), 0)), why, box);
+        refusalNote->Show(box, why);
         ShowMessage(why);
     });
 }

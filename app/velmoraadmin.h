@@ -17,6 +17,7 @@
 
 class CCalculatorPanel;
 class CPlotPanel;
+class CRefusalNote;
 class CScenarioDialog;
 class QAbstractSpinBox;
 class QLabel;
@@ -106,6 +107,8 @@ private:
     CPortfolioPanel *portfolioPanel = nullptr;
     CPlotPanel *plotPanel = nullptr;
     QLabel *messageBar = nullptr;
+    // A refused keystroke said beside its field, for as long as it holds.
+    CRefusalNote *refusalNote = nullptr;
     CScenarioDialog *scenarioDialog = nullptr;
 };
 

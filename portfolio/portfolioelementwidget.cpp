@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -32,6 +33,7 @@ PortfolioElementWidget::PortfolioElementWidget(_portfolio_element_t *element, QW
     CreateControls();
     ConfigureControls();
     FillFromElement();
+    FitOwnValues();
     // Connected only after filling, so building a row neither writes the
     // record nor asks for a replot.
     ConnectControls();
@@ -144,6 +146,42 @@ void PortfolioElementWidget::Refresh()
         FillQuietly();
 }
 
+// A row of no portfolio is as wide as its own values; a view of many rows
+// sets the widths its rows need together.
+void PortfolioElementWidget::FitOwnValues()
+{
+    for (int field = 0; field < kOptionFieldCount; ++field) {
+        const auto column = static_cast<OptionField>(field);
+        if (UsualWholeDigits(column) == 0)
+            continue;
+        const int digits = std::max(UsualWholeDigits(column), WholeDigitsShown(column, element->Shown(column)));
+        SetColumnWidth(column, PortfolioColumnWidth(column, digits));
+    }
+}
+
+void PortfolioElementWidget::SetColumnWidth(OptionField column, int width)
+{
+    if (QWidget *control = ColumnControl(column))
+        control->setFixedWidth(width);
+}
+
+QWidget *PortfolioElementWidget::ColumnControl(OptionField column) const
+{
+    switch (column) {
+    case OptionField::CallPut: return callPutLabel;
+    case OptionField::EuroAmer: return euroAmerLabel;
+    case OptionField::Strike: return strikeSpinBox;
+    case OptionField::Time: return timeSpinBox;
+    case OptionField::Rate: return rateSpinBox;
+    case OptionField::DivRate: return divRateSpinBox;
+    case OptionField::Vol: return volSpinBox;
+    case OptionField::Steps: return stepsSpinBox;
+    case OptionField::Quantity: return quantitySpinBox;
+    case OptionField::EntryPrice: return entrySpinBox;
+    default: return nullptr;
+    }
+}
+
 namespace {
 
 // Compared as the box shows them: a record's 2.9999999999999996 days is the
@@ -189,14 +227,14 @@ void PortfolioElementWidget::ShowEntryAndExpiry()
     const bool known = !std::isnan(element->entryPrice);
     {
         const QSignalBlocker quiet(entrySpinBox);
-        entrySpinBox->setSpecialValueText(known ? QString() : QStringLiteral("model"));
+        entrySpinBox->setSpecialValueText(known ? QString() : QLatin1String(kModelEntryText));
         if (!known)
             entrySpinBox->setValue(entrySpinBox->minimum());
     }
     if (known)
         SetQuietly(entrySpinBox, element->entryPrice);
     const int past = element->daysPastExpiry;
-    timeSpinBox->setSpecialValueText(past > 0 ? QStringLiteral("expired") : QString());
+    timeSpinBox->setSpecialValueText(past > 0 ? QLatin1String(kExpiredDaysText) : QString());
     const double days = timeSpinBox->valueFromText(timeSpinBox->textFromValue(element->Shown(OptionField::Time)));
     const QDate expiry = past > 0 ? BookToday().addDays(-past) : ExpiryDate(BookToday(), days);
     timeSpinBox->setToolTip(
@@ -245,6 +283,7 @@ void PortfolioElementWidget::ApplyEdit(OptionField field, double value)
         model->setData(model->index(row, CPortfolioModel::ColumnOf(field)), value, Qt::EditRole);
     } else {
         element->SetShown(field, value);
+        FitOwnValues();
     }
     emit RePlotSignal();
 }

@@ -34,6 +34,9 @@ public:
     // elsewhere; a control that already shows the record's value is left
     // alone, so that an edit under way keeps its text and cursor.
     void Refresh();
+    // Sets the width of the row's control in a column, which the header
+    // above it shares.
+    void SetColumnWidth(OptionField column, int width);
 
     // The record the row shows: read by the window to find the record of a
     // row it removes, and cleared when the row is taken out, so that a late
@@ -70,6 +73,11 @@ private:
     // The entry price, or a word while it is not known; the Time box's date
     // in its tooltip, and "expired" for a row that ran out.
     void ShowEntryAndExpiry();
+    // Each column as wide as the row's own value needs, in a row of no
+    // portfolio.
+    void FitOwnValues();
+    // The control of a column: its box, or the label of a choice.
+    QWidget *ColumnControl(OptionField column) const;
 
     QHBoxLayout *rowLayout;
     QLabel *callPutLabel;

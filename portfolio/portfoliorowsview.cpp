@@ -35,7 +35,12 @@ void TakeFocusOutOf(QWidget *row)
 }  // namespace
 
 PortfolioRowsView::PortfolioRowsView(CPortfolioModel &model, QWidget *parent)
-    : QScrollArea(parent), model(model), rows(new QWidget), column(new QVBoxLayout(rows)), rowsLayout(new QVBoxLayout)
+    : QScrollArea(parent),
+      model(model),
+      widths(model),
+      rows(new QWidget),
+      column(new QVBoxLayout(rows)),
+      rowsLayout(new QVBoxLayout)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -50,11 +55,10 @@ PortfolioRowsView::PortfolioRowsView(CPortfolioModel &model, QWidget *parent)
     column->addStretch(1);
     setWidget(rows);
 
-    // A row of no portfolio, only to be measured.
-    _portfolio_element_t measured{_argument_t{}};
-    const QSize rowSize = PortfolioElementWidget(&measured).sizeHint();
+    const QSize rowSize = MeasuredRowSize();
     rowWidth = rowSize.width();
     rowHeight = std::max(1, rowSize.height());
+    connect(&widths, &CPortfolioColumnWidths::Changed, this, &PortfolioRowsView::ColumnWidthsChanged);
 
     connect(&model, &CPortfolioModel::rowsInserted, this, &PortfolioRowsView::Inserted);
     connect(&model, &CPortfolioModel::rowsAboutToBeRemoved, this, &PortfolioRowsView::AboutToRemove);
@@ -143,9 +147,44 @@ int PortfolioRowsView::ShownHeight() const
     return onScreen != nullptr ? onScreen->availableGeometry().height() : kFallbackScreenHeight;
 }
 
+const CPortfolioColumnWidths &PortfolioRowsView::ColumnWidths() const
+{
+    return widths;
+}
+
+void PortfolioRowsView::FitColumns(PortfolioElementWidget *row) const
+{
+    for (int field = 0; field < kOptionFieldCount; ++field) {
+        const auto column = static_cast<OptionField>(field);
+        if (OptionFieldOf(column).columnCaption != nullptr)
+            row->SetColumnWidth(column, widths.Width(column));
+    }
+}
+
+// A row of no portfolio, only to be measured, at the columns' widths.
+QSize PortfolioRowsView::MeasuredRowSize() const
+{
+    _portfolio_element_t measured{_argument_t{}};
+    PortfolioElementWidget measuredRow(&measured);
+    FitColumns(&measuredRow);
+    return measuredRow.sizeHint();
+}
+
+void PortfolioRowsView::ColumnWidthsChanged()
+{
+    for (PortfolioElementWidget *row : shown)
+        FitColumns(row);
+    for (PortfolioElementWidget *row : spare)
+        FitColumns(row);
+    rowWidth = MeasuredRowSize().width();
+    updateGeometry();
+    ShowRowsOnScreen();
+}
+
 PortfolioElementWidget *PortfolioRowsView::NewRowWidget(RowId id)
 {
     auto *widget = new PortfolioElementWidget(&model, id);
+    FitColumns(widget);
     emit RowAdded(widget);
     return widget;
 }

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <vector>
 
+#include "portfoliocolumns.h"
 #include "rowpricing.h"
 
 class CPortfolioModel;
@@ -39,6 +40,8 @@ public:
     // Scrolls the model's row `row` into view.
     void ScrollTo(int row);
     int RowHeight() const;
+    // The columns' widths, which the header above the rows shares.
+    const CPortfolioColumnWidths &ColumnWidths() const;
 
     // As wide as a row with the vertical scroll bar beside it, so that the
     // rows scroll up and down only; as tall as every row while the window
@@ -66,8 +69,16 @@ private:
     // laid out, the screen's before.
     int ShownHeight() const;
     PortfolioElementWidget *NewRowWidget(RowId id);
+    void FitColumns(PortfolioElementWidget *row) const;
+    QSize MeasuredRowSize() const;
+    // Every row widget, on screen or spare, to the columns' new widths, and
+    // the area as wide as a row.
+    void ColumnWidthsChanged();
 
     CPortfolioModel &model;
+    // Before the view's own connections to the model, so that a row's
+    // widget is made at the widths that fit the row.
+    CPortfolioColumnWidths widths;
     QWidget *rows;
     QVBoxLayout *column;
     QVBoxLayout *rowsLayout;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "cellworkers.h"
@@ -206,44 +207,92 @@ double EarliestExpiryDays(const std::vector<_position_t> &positions)
     return earliest;
 }
 
-_pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double underlying, double days,
-                          double volShiftPoints, bool estimateError)
+namespace {
+
+// What a position is valued from: only its value is read, so rho and vega,
+// which would cost an American position four more trees or boundaries, are
+// skipped; its volatility shifted by `volShiftPoints`.
+_row_inputs_t ValuedInputs(const _position_t &position, double volShiftPoints)
+{
+    _row_inputs_t inputs;
+    inputs.args = position.args;
+    inputs.args.skipRhoVega = 1;
+    if (volShiftPoints != 0.0)
+        StoreShownValue(inputs.args, OptionField::Vol, ShownValue(inputs.args, OptionField::Vol) + volShiftPoints);
+    return inputs;
+}
+
+// The positions' P&L at `underlying`: a position at expiry, or with no time
+// left, is worth its payoff (the engine has no value at the strike then);
+// the others are priced by `priced(k, point)`, which may add to the point's
+// error. The first position that fails ends the sum.
+template <class Priced>
+_pnl_point_t SumPnl(const std::vector<_position_t> &positions, double underlying, double days, const Priced &priced)
 {
     _pnl_point_t point;
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const _position_t &position = positions[k];
         double value;
-        // The engine has no value at the strike once no time is left.
         if (days == kAtExpiry || position.args.time == 0.0) {
             value = Payoff(position.args, underlying);
         } else {
-            _row_inputs_t inputs;
-            inputs.args = position.args;
-            if (volShiftPoints != 0.0) {
-                StoreShownValue(inputs.args, OptionField::Vol,
-                                ShownValue(inputs.args, OptionField::Vol) + volShiftPoints);
-            }
-            _row_point_t priced;
-            if (estimateError) {
-                _greeks_error_t error;
-                priced = days == kToday ? PriceRowWithEstimate(inputs, underlying, error)
-                                        : PriceAtHorizonWithEstimate(inputs, underlying, days, error);
-                point.error += std::abs(position.quantity) * error.price;
-            } else {
-                priced = days == kToday ? PriceRow(inputs, underlying) : PriceRowAtHorizon(inputs, underlying, days);
-            }
-            value = priced.greeks.price;
-            if (priced.failure != kErrorNone || !std::isfinite(value)) {
+            const _row_point_t row = priced(k, point);
+            value = row.greeks.price;
+            if (row.failure != kErrorNone || !std::isfinite(value)) {
                 point.pnl = kNotANumber;
                 point.error = kNotANumber;
                 point.failingPosition = static_cast<int>(k);
-                point.failure = priced.failure;
+                point.failure = row.failure;
                 return point;
             }
         }
         point.pnl += position.quantity * (value - position.entryPrice);
     }
     return point;
+}
+
+} // namespace
+
+_pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double underlying, double days,
+                          double volShiftPoints, bool estimateError)
+{
+    if (!estimateError)
+        return CBookOnDate(positions, days, volShiftPoints).Pnl(underlying);
+    return SumPnl(positions, underlying, days, [&](std::size_t k, _pnl_point_t &point) {
+        const _row_inputs_t inputs = ValuedInputs(positions[k], volShiftPoints);
+        _greeks_error_t error;
+        const _row_point_t priced = days == kToday ? PriceRowWithEstimate(inputs, underlying, error)
+                                                   : PriceAtHorizonWithEstimate(inputs, underlying, days, error);
+        point.error += std::abs(positions[k].quantity) * error.price;
+        return priced;
+    });
+}
+
+CBookOnDate::CBookOnDate(const std::vector<_position_t> &positions, double days, double volShiftPoints,
+                         const _pricing_progress_t *progress)
+    : positions(positions), days(days)
+{
+    if (days == kAtExpiry)
+        return;
+    values.reserve(positions.size());
+    for (const _position_t &position : positions) {
+        if (Cancelled(progress)) {
+            complete = false;
+            return;
+        }
+        values.emplace_back(ValuedInputs(position, volShiftPoints), days);
+    }
+}
+
+bool CBookOnDate::Complete() const
+{
+    return complete;
+}
+
+_pnl_point_t CBookOnDate::Pnl(double underlying) const
+{
+    return SumPnl(positions, underlying, days,
+                  [&](std::size_t k, _pnl_point_t &) { return values[k].At(underlying); });
 }
 
 _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_grid_t &grid, double days,
@@ -254,8 +303,19 @@ _pnl_curve_t PnlCurve(const std::vector<_position_t> &positions, const _price_gr
     curve.days = days;
     const int count = std::max(0, grid.count);
     std::vector<_pnl_point_t> points(static_cast<std::size_t>(count));
+    // Without an estimate, each Auto position's boundary is solved once for
+    // the whole grid.
+    std::optional<CBookOnDate> book;
+    if (!estimateError) {
+        book.emplace(positions, days, 0.0, progress);
+        if (!book->Complete()) {
+            curve.complete = false;
+            return curve;
+        }
+    }
     curve.complete = ComputeCells(count, threads, progress, static_cast<int>(positions.size()), [&](int i) {
-        points[static_cast<std::size_t>(i)] = PositionsPnl(positions, grid.PriceAt(i), days, 0.0, estimateError);
+        points[static_cast<std::size_t>(i)] =
+            book ? book->Pnl(grid.PriceAt(i)) : PositionsPnl(positions, grid.PriceAt(i), days, 0.0, true);
     });
     if (!curve.complete)
         return curve;
@@ -283,9 +343,12 @@ std::vector<double> Breakevens(const std::vector<_position_t> &positions, const 
     std::vector<double> prices(count);
     for (std::size_t i = 0; i < count; ++i)
         prices[i] = curve.grid.PriceAt(static_cast<int>(i));
+    const CBookOnDate book(positions, curve.days, 0.0, progress);
+    if (!book.Complete())
+        return {};
     const auto pnlAt = [&](double price, bool &stop) {
         stop = Cancelled(progress);
-        return stop ? kNotANumber : PositionsPnl(positions, price, curve.days).pnl;
+        return stop ? kNotANumber : book.Pnl(price).pnl;
     };
     return SignChanges(prices, curve.pnl, [&](std::size_t i, bool &stop) {
         return Bracketed(pnlAt, prices[i], curve.pnl[i], prices[i + 1], curve.pnl[i + 1], stop);

@@ -87,6 +87,27 @@ struct _pnl_point_t {
 _pnl_point_t PositionsPnl(const std::vector<_position_t> &positions, double underlying, double days,
                           double volShiftPoints = 0.0, bool estimateError = false);
 
+// The book on one date (today, days ahead, or at expiry) with every
+// volatility shifted by `volShiftPoints`, for the P&L at many prices: each
+// Auto position's exercise boundary is solved once, when this is made. Its
+// P&L is PositionsPnl's without an estimate, bit for bit. Making it stops
+// early when `progress` is cancelled (Complete() false; ask nothing more).
+// It keeps a reference to `positions`, and nothing changes once it is made,
+// so threads may share it.
+class CBookOnDate {
+public:
+    CBookOnDate(const std::vector<_position_t> &positions, double days, double volShiftPoints = 0.0,
+                const _pricing_progress_t *progress = nullptr);
+    bool Complete() const;
+    _pnl_point_t Pnl(double underlying) const;
+
+private:
+    const std::vector<_position_t> &positions;
+    double days;
+    std::vector<CRowValues> values;
+    bool complete = true;
+};
+
 // The P&L at every price of a grid on one date.
 struct _pnl_curve_t {
     _price_grid_t grid;

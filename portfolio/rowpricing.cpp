@@ -377,3 +377,23 @@ _priced_snapshot_t PriceSnapshot(const _portfolio_snapshot_t &snapshot, int thre
     helpers.Wait();
     return priced;
 }
+
+CRowValues::CRowValues(const _row_inputs_t &inputs, double days) : inputs(inputs), later(inputs), days(days)
+{
+    if (days != 0.0)
+        expired = !InputsAtHorizon(inputs, days, later);
+    if (!expired && OnBoundary(later.args))
+        pricer = BoundaryPricerOf(later.args, false);
+}
+
+_row_point_t CRowValues::At(double underlying) const
+{
+    if (expired) {
+        _row_point_t point;
+        point.greeks.price = Payoff(inputs.args, underlying);
+        return point;
+    }
+    const _row_point_t point =
+        pricer != nullptr ? PointOnBoundary(*pricer, later, underlying, nullptr) : PriceRow(later, underlying);
+    return days != 0.0 ? Jobs::PriceOnly(point) : point;
+}

@@ -7,12 +7,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "accuracy.h"
 #include "pricegrid.h"
 #include "records.h"
+
+class CBoundaryPricer;
 
 // weight1 * first + weight2 * second field by field over price to vega;
 // impVol is 0 and errorCode 109 once either side carries an error.
@@ -153,5 +156,23 @@ struct _pricing_progress_t {
 // grid price and the reference; its horizon row's likewise, once.
 _priced_snapshot_t PriceSnapshot(const _portfolio_snapshot_t &snapshot, int threads,
                                  _pricing_progress_t *progress = nullptr);
+
+// A row's value at many underlying prices on one date, each bit for bit
+// PriceRow's (days 0) or PriceRowAtHorizon's: an Auto row's exercise
+// boundary is solved once, when this is made, and serves every price; other
+// rows cost what those cost. Nothing changes once made, so threads may
+// share it.
+class CRowValues {
+public:
+    CRowValues(const _row_inputs_t &inputs, double days);
+    _row_point_t At(double underlying) const;
+
+private:
+    _row_inputs_t inputs;
+    _row_inputs_t later;
+    double days;
+    bool expired = false;
+    std::shared_ptr<const CBoundaryPricer> pricer;
+};
 
 #endif

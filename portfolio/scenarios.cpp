@@ -64,12 +64,25 @@ CScenarioTable ComputeScenarioTable(const _scenario_request_t &request, int thre
         underlyings.push_back(request.reference * (1.0 + move / kPercent));
     const std::size_t columnCount = request.columns.size();
     std::vector<_pnl_point_t> cells(underlyings.size() * columnCount);
+    // Without estimates, the book of each column once, so that an Auto
+    // position's boundary is solved once for the column's every move.
+    std::vector<CBookOnDate> books;
+    if (!request.estimateErrors) {
+        books.reserve(columnCount);
+        for (const _scenario_column_t &column : request.columns) {
+            books.emplace_back(request.positions, column.days, column.volShiftPoints, progress);
+            if (!books.back().Complete())
+                return CScenarioTable(request.movesPercent, std::move(underlyings), request.columns, {}, false);
+        }
+    }
     const bool complete = ComputeCells(
         static_cast<int>(cells.size()), threads, progress, static_cast<int>(request.positions.size()), [&](int i) {
             const std::size_t cell = static_cast<std::size_t>(i);
             const _scenario_column_t &column = request.columns[cell % columnCount];
-            cells[cell] = PositionsPnl(request.positions, underlyings[cell / columnCount], column.days,
-                                       column.volShiftPoints, request.estimateErrors);
+            const double underlying = underlyings[cell / columnCount];
+            cells[cell] = request.estimateErrors ? PositionsPnl(request.positions, underlying, column.days,
+                                                                column.volShiftPoints, true)
+                                                 : books[cell % columnCount].Pnl(underlying);
         });
     return CScenarioTable(request.movesPercent, std::move(underlyings), request.columns, std::move(cells), complete);
 }

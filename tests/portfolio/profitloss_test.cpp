@@ -183,20 +183,30 @@ TEST(ProfitLoss, BreakevensTodayAndAheadAreWhereQuantLibsPnlIsZero)
 // On an American book the search closes in on the tree's own P&L, which
 // bends where early exercise sets in: at each breakeven it is zero to far
 // below a cent, and on either side it has opposite signs.
+// On the tree and on the exercise boundary (Auto), whose boundary the curve
+// and the search solve once per position: the curve is the P&L of every
+// price bit for bit, and each breakeven is where that P&L changes sign.
 TEST(ProfitLoss, BreakevensOfAnAmericanBook)
 {
-    const std::vector<_position_t> book = {Position(kPut, kAmerican, 100.0, 90, 0.30, 1, 7.0, 150),
-                                           Position(kCall, kAmerican, 105.0, 90, 0.30, 1, 4.0, 150)};
-    for (const double days : {kToday, 30.0}) {
-        const _pnl_curve_t curve = PnlCurve(book, _price_grid_t{70.0, 140.0, 36}, days);
-        const std::vector<double> breakevens = Breakevens(book, curve);
-        ASSERT_EQ(breakevens.size(), 2u) << days << " days ahead";
-        for (const double breakeven : breakevens) {
-            EXPECT_NEAR(PositionsPnl(book, breakeven, days).pnl, 0.0, 1e-9) << breakeven;
-            const double step = 1e-6 * breakeven;
-            EXPECT_LT(PositionsPnl(book, breakeven - step, days).pnl * PositionsPnl(book, breakeven + step, days).pnl,
-                      0.0)
-                << breakeven;
+    for (const int steps : {150, int(kAutoRowSteps)}) {
+        const std::vector<_position_t> book = {Position(kPut, kAmerican, 100.0, 90, 0.30, 1, 7.0, steps),
+                                               Position(kCall, kAmerican, 105.0, 90, 0.30, 1, 4.0, steps)};
+        for (const double days : {kToday, 30.0}) {
+            const _price_grid_t grid{70.0, 140.0, 36};
+            const _pnl_curve_t curve = PnlCurve(book, grid, days, nullptr, false, 2);
+            for (int i = 0; i < grid.count; ++i)
+                ASSERT_EQ(curve.pnl[std::size_t(i)], PositionsPnl(book, grid.PriceAt(i), days).pnl)
+                    << steps << " steps, " << days << " days ahead, S " << grid.PriceAt(i);
+            const std::vector<double> breakevens = Breakevens(book, curve);
+            ASSERT_EQ(breakevens.size(), 2u) << steps << " steps, " << days << " days ahead";
+            for (const double breakeven : breakevens) {
+                EXPECT_NEAR(PositionsPnl(book, breakeven, days).pnl, 0.0, 1e-9) << breakeven;
+                const double step = 1e-6 * breakeven;
+                EXPECT_LT(
+                    PositionsPnl(book, breakeven - step, days).pnl * PositionsPnl(book, breakeven + step, days).pnl,
+                    0.0)
+                    << breakeven;
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -108,9 +109,11 @@ QVector<double> RecordsOf(const WindowDriver &driver)
 class ScreenLayoutTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void headerCaptionsSitWholeOverTheirColumns();
     void rowsShowWhatTheyPrice_data();
     void rowsShowWhatTheyPrice();
+    void columnsWidenForTheWidestValueTheyHold();
     void fittedSizeKeepsTheContentOrTheScreen_data();
     void fittedSizeKeepsTheContentOrTheScreen();
     void menuBarStaysAboveTheScrollingContent();
@@ -122,6 +125,16 @@ private slots:
     void focusAfterARowsXIsHarmless_data();
     void focusAfterARowsXIsHarmless();
 };
+
+// The window as a desktop shows it: the program's own style, and the
+// desktop's default font for what has no font of its own (the book, the
+// captions of the results), 9 points where no desktop theme sets another.
+// The offscreen platform has no theme and would give 12 points.
+void ScreenLayoutTest::initTestCase()
+{
+    QVERIFY(QApplication::setStyle(QStringLiteral("Plastique")) != nullptr);
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+}
 
 void ScreenLayoutTest::headerCaptionsSitWholeOverTheirColumns()
 {
@@ -175,6 +188,11 @@ void ScreenLayoutTest::rowsShowWhatTheyPrice()
 
     auto *control = static_cast<QDoubleSpinBox *>(driver.RowControl(0, WindowDriver::RowColumn(column)));
     QCOMPARE(control->text(), text);
+    window.show();
+    Settle();
+    const QLineEdit *edit = control->findChild<QLineEdit *>();
+    QVERIFY2(edit->fontMetrics().horizontalAdvance(text) <= edit->contentsRect().width(),
+             qPrintable(QString("%1 in %2 pixels").arg(text).arg(edit->contentsRect().width())));
     const _argument_t &args = driver.Row(0)->element->args;
     const double priced = column == WindowDriver::kStrikeColumn ? args.strike
                           : column == WindowDriver::kTimeColumn ? args.time * kDaysPerYear
@@ -183,6 +201,45 @@ void ScreenLayoutTest::rowsShowWhatTheyPrice()
                                                                   : args.vol * kPercent;
     QVERIFY2(qAbs(priced - control->value()) <= 1e-9 * qMax(1.0, value),
              qPrintable(QString("shows %1, prices %2").arg(control->value()).arg(priced, 0, 'g', 17)));
+}
+
+// A column is as wide as the widest value any row holds: a strike of a
+// million widens its column, caption and every row alike, and the column
+// narrows again once no row holds it.
+void ScreenLayoutTest::columnsWidenForTheWidestValueTheyHold()
+{
+    VelmoraAdmin window;
+    const WindowDriver driver(window);
+    driver.Named<QCheckBox>("showPlotCheckBox")->click();
+    driver.Click("addToPortfolioButton");
+    window.show();
+    Settle();
+    QLabel *caption = driver.Label("strikeHeaderLabel");
+    const int usual = caption->width();
+    const auto fitsItsText = [](QWidget *control) {
+        auto *box = static_cast<QAbstractSpinBox *>(control);
+        const QLineEdit *edit = box->findChild<QLineEdit *>();
+        return edit->fontMetrics().horizontalAdvance(box->text()) <= edit->contentsRect().width();
+    };
+
+    driver.DoubleInput("strikeSpinBox")->setValue(1e6);
+    driver.Click("addToPortfolioButton");
+    Settle();
+    QVERIFY(caption->width() > usual);
+    for (int row = 0; row < 2; ++row) {
+        QWidget *strike = driver.RowControl(row, WindowDriver::RowColumn(WindowDriver::kStrikeColumn));
+        QCOMPARE(strike->width(), caption->width());
+        QCOMPARE(RectIn(strike, &window).left(), RectIn(caption, &window).left());
+        QVERIFY2(fitsItsText(strike), qPrintable(static_cast<QAbstractSpinBox *>(strike)->text()));
+    }
+    // The column to its right moved with it.
+    QCOMPARE(RectIn(driver.RowControl(0, WindowDriver::RowColumn(WindowDriver::kTimeColumn)), &window).left(),
+             RectIn(driver.Label("timeHeaderLabel"), &window).left());
+
+    driver.RemoveRow(1);
+    Settle();
+    QCOMPARE(caption->width(), usual);
+    QCOMPARE(driver.RowControl(0, WindowDriver::RowColumn(WindowDriver::kStrikeColumn))->width(), usual);
 }
 
 void ScreenLayoutTest::fittedSizeKeepsTheContentOrTheScreen_data()
@@ -306,14 +363,14 @@ void ScreenLayoutTest::calculatorRowsAndPlotShowAtOnce_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("rowsScroll");
     QTest::addColumn<bool>("bookScrolls");
-    // Whether the book's numbers must fit its width. Beside the rows on a
-    // laptop that depends on the font (DejaVu Sans, a bare system's Arial,
-    // is wider than most), and the book may scroll sideways there.
+    // Whether every column of the book shows without scrolling sideways,
+    // which beside the rows on a laptop needs rows no wider than their
+    // values, even in a font as wide as DejaVu Sans, a bare system's Arial.
     QTest::addColumn<bool>("bookFitsSideways");
     //                                                  work area          rows  rows scroll  book scrolls  fits
-    QTest::newRow("laptop, 5 rows") << QSize(1280, 720) << 5 << false << false << false;
-    QTest::newRow("laptop under a panel and a title, 5 rows") << QSize(1280, 660) << 5 << false << false << false;
-    QTest::newRow("laptop, 12 rows") << QSize(1280, 720) << 12 << true << true << false;
+    QTest::newRow("laptop, 5 rows") << QSize(1280, 720) << 5 << false << false << true;
+    QTest::newRow("laptop under a panel and a title, 5 rows") << QSize(1280, 660) << 5 << false << false << true;
+    QTest::newRow("laptop, 20 rows") << QSize(1280, 720) << 20 << true << true << true;
     QTest::newRow("desktop, 5 rows") << QSize(1920, 1080) << 5 << false << false << true;
     QTest::newRow("desktop, 12 rows") << QSize(1920, 1080) << 12 << false << false << true;
 }

@@ -408,8 +408,23 @@ void TradingWindowTest::typedValuesOutOfRangeAreRefusedAndSaid()
     auto *bar = driver->Named<QLabel>("messageBar");
     const QString said = bar->isVisible() ? bar->text() : QString();
     QVERIFY2(refusal.isEmpty() ? said.isEmpty() : said.startsWith(refusal), qPrintable(said));
+    // The same words stay beside the field, in the window, touching it at
+    // its right or under it, until the value is entered.
+    auto *note = window->findChild<QLabel *>("refusalNote");
+    QCOMPARE(note != nullptr && note->isVisible(), !refusal.isEmpty());
+    if (note != nullptr && note->isVisible()) {
+        QCOMPARE(note->text(), said);
+        const QRect field(box->mapTo(window, QPoint(0, 0)), box->size());
+        const QRect beside = note->geometry();
+        QVERIFY(window->rect().contains(beside));
+        QVERIFY2(!beside.intersects(field) && beside.intersects(field.adjusted(-4, -4, 4, 4)),
+                 qPrintable(QString("field %1,%2 %3x%4, note %5,%6 %7x%8")
+                                .arg(field.x()).arg(field.y()).arg(field.width()).arg(field.height())
+                                .arg(beside.x()).arg(beside.y()).arg(beside.width()).arg(beside.height())));
+    }
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->text().toDouble(), shown.toDouble());
+    QVERIFY(note == nullptr || !note->isVisible());
 }
 
 // Typing a horizon of 45 days never reads 4 on the way; a row's expiry
