@@ -208,12 +208,16 @@ void BoundaryIntegralsOf(const double *coefficients, int coefficientCount, doubl
     Vector slopeSumQ = hn::Zero(d);
     const Vector node = hn::Set(d, sqrtHNode);
     int j = 0;
-    for (; j + 3 * lanes <= points.count; j += 3 * lanes)
-        IntegrandBlock<3, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
-                                  slopeSumR, slopeSumQ);
-    for (; j + 2 * lanes <= points.count; j += 2 * lanes)
-        IntegrandBlock<2, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
-                                  slopeSumR, slopeSumQ);
+    // The slopes' blocks go one vector at a time: unrolled, their code
+    // grows past what the fuzzing build's compiler handles in good time.
+    if constexpr (!Slopes) {
+        for (; j + 3 * lanes <= points.count; j += 3 * lanes)
+            IntegrandBlock<3, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                      slopeSumR, slopeSumQ);
+        for (; j + 2 * lanes <= points.count; j += 2 * lanes)
+            IntegrandBlock<2, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                      slopeSumR, slopeSumQ);
+    }
     for (; j < points.count; j += lanes)
         IntegrandBlock<1, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
                                   slopeSumR, slopeSumQ);
