@@ -103,7 +103,7 @@ int CalculateOnBoundaryWithErrorEstimate(const _argument_t &args, _greeks_t &res
 // engine at the coarser setting of its estimate ((10, 16, 10)/32, within
 // about 1e-5 of the truth per percentage point): the yardstick that the
 // binomial model's error estimate holds its rho and vega to (accuracy.h).
-// About 40 microseconds. 0 or the validation code.
+// About 50 microseconds. 0 or the validation code.
 int RhoVegaYardstick(const _argument_t &args, double &rho, double &vega);
 
 #endif
