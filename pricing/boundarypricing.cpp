@@ -363,7 +363,9 @@ int CBoundaryPricer::Evaluate(double underlying, _greeks_t &result, _greeks_erro
         const double roughCritical = args.callPut == 1 ? args.strike * b : args.strike / b;
         const double band = kSafety * std::fabs(fineCritical - roughCritical) + 1e-9 * underlying;
         const double distance = std::fabs(underlying - fineCritical);
-        if (distance <= band) {
+        // A coarse boundary at 0 (a call's at infinity) says nothing of
+        // where the fine one lies: the spread above stands alone.
+        if (std::isfinite(roughCritical) && distance <= band) {
             const double r = args.callPut == 1 ? args.rate : args.divRate;
             const double q = args.callPut == 1 ? args.divRate : args.rate;
             const double jump = std::fabs(2.0 * (r * args.strike - q * fineCritical)
@@ -375,6 +377,8 @@ int CBoundaryPricer::Evaluate(double underlying, _greeks_t &result, _greeks_erro
             error.theta = std::max(error.theta, 0.5 * args.vol * args.vol * underlying * underlying * jump / kDaysPerYear);
         }
     }
+    // The price and its truth both lie between 0 and the larger of S and K.
+    error.price = std::min(error.price, std::max(underlying, args.strike));
     if (args.skipRhoVega != 0)
         error.rho = error.vega = kNotANumber;
     return evaluated;
