@@ -15,9 +15,10 @@
 // European options and options at expiry take the closed form, as the
 // binomial model does. Plain C++.
 //
-// Cost on this machine (bench/accuracy_bench.cpp): about 35 microseconds
-// per option for price, delta, gamma and theta; 60 with rho and vega;
-// 110 with the estimate besides (Auto).
+// Cost on this machine (bench/accuracy_bench.cpp, Ju's table and the
+// generated one): about 25 to 30 microseconds per option for price, delta,
+// gamma and theta; 60 to 65 with rho and vega; 110 to 120 with the
+// estimate besides (Auto).
 //
 // Results, units and codes as the binomial model's (_greeks_t: theta per
 // calendar day, rho and vega per percentage point); args.steps is not read.
