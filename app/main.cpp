@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         // Once the loop runs, so that a message about the file sits on the
         // window; read off the GUI thread, so that a large book holds
         // nothing up.
-        QTimer::singleShot(0, menuBar, [menuBar, files] { menuBar->OpenFileInBackground(files.first()); });
+        QTimer::singleShot(0, menuBar, [menuBar, files] { menuBar->OpenFile(files.first()); });
     }
     return application.exec();
 }

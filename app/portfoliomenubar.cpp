@@ -33,6 +33,7 @@ PortfolioMenuBar::PortfolioMenuBar(VelmoraAdmin *window)
     CreateActions();
     connect(&document, &CPortfolioDocument::Changed, this, [this] { UpdateTitle(); });
     connect(&document, &CPortfolioDocument::OpenFailed, this, [this](const QString &message) { ShowProblem(message); });
+    connect(&document, &CPortfolioDocument::SaveFailed, this, [this](const QString &message) { ShowProblem(message); });
     window->installEventFilter(this);
     UpdateTitle();
 }
@@ -67,9 +68,13 @@ void PortfolioMenuBar::CreateActions()
     add("quitAction", tr("&Quit"), QKeySequence::Quit, [this] { this->window->close(); });
 }
 
+// A close that must wait for a save is refused for now and asked for again
+// once the file is written: the data reaches the file before the window
+// goes.
 bool PortfolioMenuBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == window && event->type() == QEvent::Close && !MaySetPortfolioAside()) {
+    if (watched == window && event->type() == QEvent::Close
+        && MaySetPortfolioAside([this] { this->window->close(); }) != SetAside::Now) {
         event->ignore();
         return true;
     }
@@ -78,14 +83,14 @@ bool PortfolioMenuBar::eventFilter(QObject *watched, QEvent *event)
 
 void PortfolioMenuBar::NewPortfolio()
 {
-    if (MaySetPortfolioAside()) {
+    if (MaySetPortfolioAside([this] { NewPortfolio(); }) == SetAside::Now) {
         document.New();
     }
 }
 
 void PortfolioMenuBar::Open()
 {
-    if (!MaySetPortfolioAside()) {
+    if (MaySetPortfolioAside([this] { Open(); }) != SetAside::Now) {
         return;
     }
     const QString path = AskFileName(QFileDialog::AcceptOpen, tr("Open Portfolio"),
@@ -95,46 +100,43 @@ void PortfolioMenuBar::Open()
     }
 }
 
-bool PortfolioMenuBar::OpenFile(const QString &path)
-{
-    QString message;
-    if (!document.Open(path, message)) {
-        ShowProblem(message);
-        return false;
-    }
-    return true;
-}
-
-void PortfolioMenuBar::OpenFileInBackground(const QString &path)
+void PortfolioMenuBar::OpenFile(const QString &path)
 {
     document.OpenInBackground(path);
 }
 
-bool PortfolioMenuBar::OpenFileAfterAsking(const QString &path)
+void PortfolioMenuBar::OpenFileAfterAsking(const QString &path)
 {
-    return MaySetPortfolioAside() && OpenFile(path);
+    if (MaySetPortfolioAside([this, path] { OpenFileAfterAsking(path); }) == SetAside::Now) {
+        OpenFile(path);
+    }
 }
 
-bool PortfolioMenuBar::Save()
+bool PortfolioMenuBar::Save(const std::function<void()> &written)
 {
-    return document.FilePath().isEmpty() ? SaveAs() : SaveTo(document.FilePath());
+    if (document.FilePath().isEmpty()) {
+        return SaveAs(written);
+    }
+    SaveTo(document.FilePath(), written);
+    return true;
 }
 
-bool PortfolioMenuBar::SaveAs()
+bool PortfolioMenuBar::SaveAs(const std::function<void()> &written)
 {
     const QString path = AskFileName(QFileDialog::AcceptSave, tr("Save Portfolio"),
                                      {QLatin1String(kPortfolioNameFilter)}, QLatin1String(kPortfolioFileSuffix));
-    return !path.isEmpty() && SaveTo(path);
-}
-
-bool PortfolioMenuBar::SaveTo(const QString &path)
-{
-    QString message;
-    if (!document.Save(path, message)) {
-        ShowProblem(message);
+    if (path.isEmpty()) {
         return false;
     }
+    SaveTo(path, written);
     return true;
+}
+
+// The portfolio is taken as it is now; a file that cannot be written is
+// named once that is known (SaveFailed).
+void PortfolioMenuBar::SaveTo(const QString &path, const std::function<void()> &written)
+{
+    document.SaveInBackground(path, this, written);
 }
 
 void PortfolioMenuBar::ExportPlot()
@@ -170,10 +172,14 @@ void PortfolioMenuBar::ExportData()
     }
 }
 
-bool PortfolioMenuBar::MaySetPortfolioAside()
+PortfolioMenuBar::SetAside PortfolioMenuBar::MaySetPortfolioAside(const std::function<void()> &retry)
 {
+    if (document.Saving()) {
+        document.AfterSaves(this, retry);
+        return SetAside::Later;
+    }
     if (!HasUnsavedChanges()) {
-        return true;
+        return SetAside::Now;
     }
     QMessageBox box(QMessageBox::Warning, title,
                     tr("The portfolio has unsaved changes."),
@@ -182,11 +188,13 @@ bool PortfolioMenuBar::MaySetPortfolioAside()
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
-        return Save();
+        // Asked again once written, when nothing is unsaved unless it was
+        // edited meanwhile; a failed save is shown and goes no further.
+        return Save(retry) ? SetAside::Later : SetAside::Never;
     case QMessageBox::Discard:
-        return true;
+        return SetAside::Now;
     default:
-        return false;
+        return SetAside::Never;
     }
 }
 

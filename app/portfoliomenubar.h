@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QString>
+#include <functional>
 
 class CPortfolioDocument;
 class PlotWidget;
@@ -15,21 +16,20 @@ class VelmoraAdmin;
 // the window shows and whether it has unsaved changes (the title's mark),
 // the file dialogs, and the question Save / Discard / Cancel before unsaved
 // changes are lost by New, Open, the "Quit" button, the menu's Quit or
-// closing the window. Made a child of the window, above its content.
+// closing the window. Files are read and written off the GUI thread: an
+// action that would set the portfolio aside goes on once a save it depends
+// on is written. Made a child of the window, above its content.
 class PortfolioMenuBar : public QMenuBar {
     Q_OBJECT
 public:
     explicit PortfolioMenuBar(VelmoraAdmin *window);
 
-    // Replaces the window's portfolio with the file's; a file that cannot be
-    // read is named in a message and the portfolio stays as it was.
-    bool OpenFile(const QString &path);
-    // OpenFile with the file read off the GUI thread, as the command line's
-    // FILE is opened at start; a problem is shown once it is known.
-    void OpenFileInBackground(const QString &path);
-    // The same after the question about unsaved changes; false also when
-    // the user cancelled.
-    bool OpenFileAfterAsking(const QString &path);
+    // Replaces the window's portfolio with the file's once it is read; a
+    // file that cannot be read is named in a message once its problem is
+    // known, and the portfolio stays as it was.
+    void OpenFile(const QString &path);
+    // The same after the question about unsaved changes.
+    void OpenFileAfterAsking(const QString &path);
     // The file shown, empty for a portfolio never saved or opened.
     QString FilePath() const;
     bool HasUnsavedChanges() const;
@@ -57,16 +57,24 @@ protected:
 private:
     void CreateActions();
 
+    // Whether an action that replaces or closes the portfolio may go on.
+    enum class SetAside {
+        Now,    // nothing unsaved is at stake: nothing to save, or discarded
+        Later,  // once a save is written, the action is asked for again
+        Never,  // the user cancelled the question or the file dialog
+    };
+
     void NewPortfolio();
     void Open();
-    bool Save();
-    bool SaveAs();
-    bool SaveTo(const QString &path);
+    // Each false where no save was started; `written` runs once the file is.
+    bool Save(const std::function<void()> &written = {});
+    bool SaveAs(const std::function<void()> &written = {});
+    void SaveTo(const QString &path, const std::function<void()> &written = {});
     void ExportPlot();
     void ExportData();
-    // True when nothing unsaved is at stake any more: saved, discarded, or
-    // there was nothing to save. False when the user cancelled.
-    bool MaySetPortfolioAside();
+    // A save still being written decides what is unsaved, so the question
+    // waits for it. `retry` asks for the action again where it must wait.
+    SetAside MaySetPortfolioAside(const std::function<void()> &retry);
 
     void UpdateTitle();
     QString AskFileName(QFileDialog::AcceptMode mode, const QString &caption, const QStringList &filters,

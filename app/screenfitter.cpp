@@ -11,13 +11,27 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace {
+
+// The window's content, which the scroll area around it sizes to the area,
+// or to the content's minimum where that is more. A line of wrapped text in
+// the content (the message bar) would otherwise have the area size it to
+// the height every part prefers at that width: the rows' view as tall as all
+// its rows, thousands of pixels for a large book, and a widget for each row.
+class CFittedContent : public QWidget {
+public:
+    int heightForWidth(int) const override { return -1; }
+};
+
+}  // namespace
+
 void ScreenFitter::Install(QWidget *window)
 {
     // A menu bar stays above the content instead of scrolling away with it.
     QLayout *contentLayout = window->layout();
     QWidget *menuBar = contentLayout->menuBar();
     contentLayout->setMenuBar(nullptr);
-    auto *content = new QWidget;
+    auto *content = new CFittedContent;
     content->setObjectName(QStringLiteral("content"));
     // Taking over the layout takes its widgets along.
     content->setLayout(contentLayout);

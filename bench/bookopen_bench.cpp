@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtGlobal>
@@ -16,9 +19,11 @@
 #include <random>
 #include <time.h>
 
+#include "benchapplication.h"
 #include "portfoliodocument.h"
 #include "portfolioelementwidget.h"
 #include "portfoliofile.h"
+#include "portfoliomenubar.h"
 #include "portfoliomodel.h"
 #include "portfoliorecompute.h"
 #include "portfoliorowsview.h"
@@ -43,6 +48,13 @@
 //                 machine gave to other work (other programs, the pricing);
 //   span_gap_ms   the same as longest_gap_ms while the span is stepped up once, which prices
 //                 every row again;
+//   save_ms, save_busy_ms  the File menu's Save of the book, edited, to its
+//                 file: until it is written, and the longest busy stretch
+//                 meanwhile;
+//   open_ms, open_busy_ms  the File menu's Open of the file just saved, its
+//                 dialog answered as soon as it shows: until the rows and
+//                 totals are on screen again, and the longest busy stretch
+//                 meanwhile, the dialog's own included;
 //   peak_rss_mb   the process's peak resident memory.
 // Run as: velmora_bench --benchmark_filter=WindowOpensBook
 
@@ -54,19 +66,6 @@ constexpr int kAmericanSteps = 200;
 // window spent on something else.
 constexpr int kTickMs = 2;
 constexpr qint64 kGiveUpMs = 600000;
-
-bool EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "velmora_bench";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance() != nullptr)
-        return true;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    return true;
-}
 
 // Strikes from 400 to 600, 30 to 180 days, a few volatilities, calls and
 // puts, long and short; every other row American.
@@ -146,6 +145,23 @@ private:
     qint64 longestBusy = 0;
 };
 
+// Picks `path` in the next file dialog as soon as it shows, as a user who
+// knows where the file is would.
+void AnswerFileDialog(const QString &path)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+        poll->deleteLater();
+    });
+    poll->start();
+}
+
 double PeakRssMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -167,6 +183,9 @@ void WindowOpensBook(benchmark::State &state)
     const QString path = WriteBook(folder, rows);
     for (auto _ : state) {
         VelmoraAdmin window;
+        // As main makes it: the File menu watches every change of the book.
+        auto *menuBar = new PortfolioMenuBar(&window);
+        menuBar->SetFileDialogOptions(QFileDialog::DontUseNativeDialog);
         window.resize(1280, 720);
         window.show();
         LoopWatch settle;
@@ -219,6 +238,34 @@ void WindowOpensBook(benchmark::State &state)
         spanWatch.RunUntil([&] { return model.PriceSpan() != spanBefore; });
         spanWatch.RunUntil([] { return true; });
         state.counters["span_gap_ms"] = spanWatch.LongestGapMs();
+
+        // Saved to the file it came from, without a dialog.
+        CPortfolioDocument &document = window.Document();
+        LoopWatch saveWatch;
+        QElapsedTimer saveClock;
+        QTimer::singleShot(0, menuBar, [&] {
+            saveClock.start();
+            menuBar->findChild<QAction *>(QStringLiteral("saveAction"))->trigger();
+        });
+        saveWatch.RunUntil([&] { return saveClock.isValid() && !document.Saving(); });
+        saveWatch.RunUntil([] { return true; });
+        state.counters["save_ms"] = saveClock.elapsed();
+        state.counters["save_busy_ms"] = saveWatch.LongestBusyMs();
+
+        // Opened again; saved just now, so nothing is asked first.
+        int replaced = 0;
+        QObject::connect(&document, &CPortfolioDocument::Replaced, &window, [&replaced] { ++replaced; });
+        LoopWatch openWatch;
+        QElapsedTimer openClock;
+        AnswerFileDialog(path);
+        QTimer::singleShot(0, menuBar, [&] {
+            openClock.start();
+            menuBar->findChild<QAction *>(QStringLiteral("openAction"))->trigger();
+        });
+        openWatch.RunUntil([&] { return replaced > 0 && totalsShown(); });
+        openWatch.RunUntil([] { return true; });
+        state.counters["open_ms"] = openClock.elapsed();
+        state.counters["open_busy_ms"] = openWatch.LongestBusyMs();
         state.counters["longest_gap_ms"] = watch.LongestGapMs();
         state.counters["longest_busy_ms"] = watch.LongestBusyMs();
         state.counters["peak_rss_mb"] = PeakRssMb();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchapplication.h"
 #include "greekseries.h"
 #include "portfolio.h"
 #include "portfolioelementwidget.h"
@@ -51,33 +52,6 @@ constexpr RowOption kRowOptions[] = {
     {true, 115.0, 45.0},  {false, 95.0, 22.5}, {true, 100.0, 27.5},  {false, 105.0, 32.5}, {true, 110.0, 37.5},
 };
 constexpr int kMaxRows = sizeof kRowOptions / sizeof kRowOptions[0];
-
-QtMessageHandler qtMessages = nullptr;
-
-// The offscreen platform complains about every window it shows; nothing
-// else is dropped.
-void QuietOffscreenPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (qtMessages != nullptr && !message.contains(QLatin1String("propagateSizeHints")))
-        qtMessages(type, context, message);
-}
-
-// The window needs an application object; without a display the offscreen
-// platform draws into memory.
-bool EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "velmora_bench";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance() != nullptr)
-        return true;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qtMessages = qInstallMessageHandler(QuietOffscreenPlatform);
-    // Lives until the process ends, like the windows of a run of the program.
-    new QApplication(argc, argv);
-    return true;
-}
 
 // Swallows the removal trace while rows are taken out between iterations.
 class MutedStdout {

@@ -1,11 +1,55 @@
 #include "portfoliodocument.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent>
-#include <memory>
+#include <QRunnable>
+#include <QTimer>
+#include <utility>
 
 #include "expirydates.h"
 #include "portfoliomodel.h"
+#include "threadhandover.h"
+
+// A file to read or write. The GUI thread fills it in, the file thread
+// does the reading or writing and its outcome, and the GUI thread takes it
+// back once told; the two never hold it at once.
+struct CPortfolioDocument::FileJob {
+    bool save = false;
+    QString path;
+    // Reading: the day the rows count their days to.
+    QDate today;
+    // Reading: the open it answers; saving: the portfolio it was taken from.
+    int ticket = 0;
+    // Saving: the rows as they were when asked for; reading: the file's.
+    _portfolio_file_t contents;
+    bool succeeded = false;
+    QString message;
+    // The GUI thread's alone: what runs once the file is written.
+    QPointer<QObject> context;
+    std::function<void()> written;
+};
+
+class CPortfolioDocument::FileTask : public QRunnable {
+public:
+    FileTask(CPortfolioDocument *document, FileJob *job) : document(document), job(job) {}
+
+    void run() override
+    {
+        TakeOver(this);
+        TakeOver(job);
+        if (job->save)
+            job->succeeded = SavePortfolioFile(job->path, job->contents, job->message);
+        else
+            job->succeeded = LoadPortfolioFile(job->path, job->contents, job->message, job->today);
+        // The job is the GUI thread's again from here on.
+        HandOver(job);
+        emit document->FileJobDone(QPrivateSignal());
+        // The document waits for this thread before it goes.
+        HandOver(document);
+    }
+
+private:
+    CPortfolioDocument *document;
+    FileJob *job;
+};
 
 CPortfolioDocument::CPortfolioDocument(CPortfolioModel &model, QObject *parent)
     : QObject(parent), model(model), firstGreek(_portfolio_file_t().plot1Greek),
@@ -20,7 +64,18 @@ CPortfolioDocument::CPortfolioDocument(CPortfolioModel &model, QObject *parent)
             emit Changed();
     });
     connect(&model, &CPortfolioModel::PriceRangeChanged, this, &CPortfolioDocument::Changed);
+    connect(this, &CPortfolioDocument::FileJobDone, this, &CPortfolioDocument::FinishFileJob, Qt::QueuedConnection);
+    filePool.setMaxThreadCount(1);
     MarkSaved(QString());
+}
+
+CPortfolioDocument::~CPortfolioDocument()
+{
+    // A save asked for just before the window closed still reaches its file.
+    filePool.waitForDone();
+    TakeOver(this);
+    for (const std::unique_ptr<FileJob> &job : fileJobs)
+        TakeOver(job.get());
 }
 
 CPortfolioModel &CPortfolioDocument::Model() const
@@ -33,11 +88,20 @@ QString CPortfolioDocument::FilePath() const
     return filePath;
 }
 
+// Asked at every change, so row by row against what was saved, without a
+// copy of the book.
 bool CPortfolioDocument::HasUnsavedChanges() const
 {
-    if (filePath.isEmpty() && model.rowCount() == 0)
+    const int rows = model.rowCount();
+    if (filePath.isEmpty() && rows == 0)
         return false;
-    return !SameFileContents(Contents(), saved);
+    if (!SameFileSettings(Settings(), saved) || static_cast<std::size_t>(rows) != saved.rows.size())
+        return true;
+    for (int r = 0; r < rows; ++r) {
+        if (!SameFileRow(FileRow(r), saved.rows[static_cast<std::size_t>(r)]))
+            return true;
+    }
+    return false;
 }
 
 QString CPortfolioDocument::FirstGreek() const
@@ -59,22 +123,33 @@ void CPortfolioDocument::SetPlottedGreeks(const QString &first, const QString &s
 
 _portfolio_file_t CPortfolioDocument::Contents() const
 {
-    _portfolio_file_t contents;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        const _portfolio_element_t &element = *model.Element(model.IdAt(r));
-        _portfolio_file_row_t row;
-        row.args = element.args;
-        row.quantity = element.quantity;
-        row.entryPrice = element.entryPrice;
-        row.daysPastExpiry = element.daysPastExpiry;
-        contents.rows.push_back(row);
-    }
-    contents.plot1Greek = firstGreek;
-    contents.plot2Greek = secondGreek;
-    contents.referencePrice = model.ReferencePrice();
-    contents.priceSpan = model.PriceSpan();
-    contents.valuationDate = BookToday();
+    _portfolio_file_t contents = Settings();
+    contents.rows.reserve(static_cast<std::size_t>(model.rowCount()));
+    for (int r = 0; r < model.rowCount(); ++r)
+        contents.rows.push_back(FileRow(r));
     return contents;
+}
+
+_portfolio_file_t CPortfolioDocument::Settings() const
+{
+    _portfolio_file_t settings;
+    settings.plot1Greek = firstGreek;
+    settings.plot2Greek = secondGreek;
+    settings.referencePrice = model.ReferencePrice();
+    settings.priceSpan = model.PriceSpan();
+    settings.valuationDate = BookToday();
+    return settings;
+}
+
+_portfolio_file_row_t CPortfolioDocument::FileRow(int r) const
+{
+    const _portfolio_element_t &element = *model.Element(model.IdAt(r));
+    _portfolio_file_row_t row;
+    row.args = element.args;
+    row.quantity = element.quantity;
+    row.entryPrice = element.entryPrice;
+    row.daysPastExpiry = element.daysPastExpiry;
+    return row;
 }
 
 void CPortfolioDocument::New()
@@ -88,52 +163,107 @@ void CPortfolioDocument::New(const QString &first, const QString &second)
     _portfolio_file_t empty;
     empty.plot1Greek = first;
     empty.plot2Greek = second;
+    ++opensAsked;
     ++replacements;
     Show(empty);
     MarkSaved(QString());
     emit Replaced();
 }
 
-bool CPortfolioDocument::Open(const QString &path, QString &message)
-{
-    _portfolio_file_t contents;
-    if (!LoadPortfolioFile(path, contents, message, BookToday()))
-        return false;
-    ShowOpened(path, contents);
-    return true;
-}
-
-namespace {
-
-struct _loaded_file_t {
-    bool loaded = false;
-    _portfolio_file_t contents;
-    QString message;
-};
-
-}  // namespace
-
 void CPortfolioDocument::OpenInBackground(const QString &path)
 {
-    const int replacement = ++replacements;
-    auto *watcher = new QFutureWatcher<_loaded_file_t>(this);
-    connect(watcher, &QFutureWatcher<_loaded_file_t>::finished, this, [this, watcher, path, replacement] {
-        const _loaded_file_t loaded = watcher->result();
-        watcher->deleteLater();
-        if (replacement != replacements)
-            return;
-        if (!loaded.loaded) {
-            emit OpenFailed(loaded.message);
-            return;
+    auto job = std::make_unique<FileJob>();
+    job->path = path;
+    job->today = BookToday();
+    job->ticket = ++opensAsked;
+    StartFileJob(std::move(job));
+}
+
+void CPortfolioDocument::SaveInBackground(const QString &path, QObject *context, std::function<void()> written)
+{
+    auto job = std::make_unique<FileJob>();
+    job->save = true;
+    job->path = path;
+    job->ticket = replacements;
+    job->contents = Contents();
+    job->context = context != nullptr ? context : this;
+    job->written = std::move(written);
+    ++savesPending;
+    StartFileJob(std::move(job));
+}
+
+bool CPortfolioDocument::Saving() const
+{
+    return savesPending > 0;
+}
+
+void CPortfolioDocument::AfterSaves(QObject *context, std::function<void()> then)
+{
+    if (savesPending == 0) {
+        QTimer::singleShot(0, context, std::move(then));
+        return;
+    }
+    afterSaves.emplace_back(context, std::move(then));
+}
+
+void CPortfolioDocument::StartFileJob(std::unique_ptr<FileJob> job)
+{
+    FileJob *handed = job.get();
+    fileJobs.push_back(std::move(job));
+    auto *task = new FileTask(this, handed);
+    HandOver(handed);
+    HandOver(task);
+    filePool.start(task);
+}
+
+// The one thread takes the jobs in order, so the oldest is the one done.
+// The job leaves the queue before anything else happens: a message box
+// about it runs an event loop, in which later jobs may finish.
+void CPortfolioDocument::FinishFileJob()
+{
+    std::unique_ptr<FileJob> job = std::move(fileJobs.front());
+    fileJobs.pop_front();
+    TakeOver(job.get());
+    if (!job->save) {
+        Opened(*job);
+        return;
+    }
+    --savesPending;
+    Saved(*job);
+    if (savesPending == 0) {
+        // After this job's signals are all handled, as a retried action
+        // expects.
+        auto waiting = std::move(afterSaves);
+        afterSaves.clear();
+        for (auto &next : waiting) {
+            if (next.first)
+                QTimer::singleShot(0, next.first, std::move(next.second));
         }
-        ShowOpened(path, loaded.contents);
-    });
-    const QDate today = BookToday();
-    watcher->setFuture(QtConcurrent::run([path, today] {
-        _loaded_file_t loaded;
-        loaded.loaded = LoadPortfolioFile(path, loaded.contents, loaded.message, today);
-        return loaded;
-    }));
+    }
+}
+
+void CPortfolioDocument::Opened(const FileJob &job)
+{
+    if (job.ticket != opensAsked)
+        return;
+    if (!job.succeeded) {
+        emit OpenFailed(job.message);
+        return;
+    }
+    ShowOpened(job.path, job.contents);
+}
+
+void CPortfolioDocument::Saved(const FileJob &job)
+{
+    if (!job.succeeded) {
+        emit SaveFailed(job.message);
+        return;
+    }
+    if (job.ticket == replacements)
+        MarkSaved(job.path, job.contents);
+    emit OpenedOrSaved(job.path);
+    if (job.written && job.context)
+        job.written();
 }
 
 void CPortfolioDocument::ShowOpened(const QString &path, const _portfolio_file_t &contents)
@@ -163,15 +293,6 @@ void CPortfolioDocument::ShowOpened(const QString &path, const _portfolio_file_t
         emit Notice(notes.join(QLatin1Char(' ')));
 }
 
-bool CPortfolioDocument::Save(const QString &path, QString &message)
-{
-    if (!SavePortfolioFile(path, Contents(), message))
-        return false;
-    MarkSaved(path);
-    emit OpenedOrSaved(path);
-    return true;
-}
-
 void CPortfolioDocument::Show(const _portfolio_file_t &contents)
 {
     model.TakeAllRows();
@@ -195,7 +316,12 @@ void CPortfolioDocument::Show(const _portfolio_file_t &contents)
 
 void CPortfolioDocument::MarkSaved(const QString &path)
 {
+    MarkSaved(path, Contents());
+}
+
+void CPortfolioDocument::MarkSaved(const QString &path, const _portfolio_file_t &contents)
+{
     filePath = path;
-    saved = Contents();
+    saved = contents;
     emit Changed();
 }

@@ -292,30 +292,38 @@ QString Described(const QString &path)
 // A field the file writes is a function of the record's own number (the
 // shortest text that turns back into it), so equal records write equal text
 // and different ones different text.
+bool SameFileSettings(const _portfolio_file_t &a, const _portfolio_file_t &b)
+{
+    return a.plot1Greek == b.plot1Greek && a.plot2Greek == b.plot2Greek
+           && BitwiseEqual(a.referencePrice, b.referencePrice) && BitwiseEqual(a.priceSpan, b.priceSpan);
+}
+
+// An entry price not known on one side is the model's price, which the row
+// takes as soon as it is priced: no change of the user's.
+bool SameFileRow(const _portfolio_file_row_t &first, const _portfolio_file_row_t &second)
+{
+    bool same = true;
+    ForEachFileField([&](const _option_field_t &field, const QString &) {
+        if (field.field == OptionField::Quantity)
+            same = same && first.quantity == second.quantity;
+        else if (field.field == OptionField::EntryPrice)
+            same = same
+                   && (std::isnan(first.entryPrice) || std::isnan(second.entryPrice)
+                       || BitwiseEqual(first.entryPrice, second.entryPrice));
+        else if (field.whole != nullptr)
+            same = same && first.args.*field.whole == second.args.*field.whole;
+        else
+            same = same && BitwiseEqual(first.args.*field.number, second.args.*field.number);
+    });
+    return same;
+}
+
 bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b)
 {
-    if (a.plot1Greek != b.plot1Greek || a.plot2Greek != b.plot2Greek || a.rows.size() != b.rows.size()
-        || !BitwiseEqual(a.referencePrice, b.referencePrice) || !BitwiseEqual(a.priceSpan, b.priceSpan))
+    if (!SameFileSettings(a, b) || a.rows.size() != b.rows.size())
         return false;
-    // An entry price not known on one side is the model's price, which the
-    // row takes as soon as it is priced: no change of the user's.
     for (std::size_t r = 0; r < a.rows.size(); ++r) {
-        const _portfolio_file_row_t &first = a.rows[r];
-        const _portfolio_file_row_t &second = b.rows[r];
-        bool same = true;
-        ForEachFileField([&](const _option_field_t &field, const QString &) {
-            if (field.field == OptionField::Quantity)
-                same = same && first.quantity == second.quantity;
-            else if (field.field == OptionField::EntryPrice)
-                same = same
-                       && (std::isnan(first.entryPrice) || std::isnan(second.entryPrice)
-                           || BitwiseEqual(first.entryPrice, second.entryPrice));
-            else if (field.whole != nullptr)
-                same = same && first.args.*field.whole == second.args.*field.whole;
-            else
-                same = same && BitwiseEqual(first.args.*field.number, second.args.*field.number);
-        });
-        if (!same)
+        if (!SameFileRow(a.rows[r], b.rows[r]))
             return false;
     }
     return true;

@@ -70,6 +70,9 @@ QByteArray EncodePortfolio(const _portfolio_file_t &portfolio);
 // range and rows, every field the file keeps bit for bit. Costs a look at
 // each row, not its text.
 bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b);
+// Its parts: the Greeks and the price range, then one row.
+bool SameFileSettings(const _portfolio_file_t &a, const _portfolio_file_t &b);
+bool SameFileRow(const _portfolio_file_row_t &first, const _portfolio_file_row_t &second);
 
 // Reads a whole document or nothing: on refusal `portfolio` is untouched and
 // `problem` names the first thing wrong (for a row: its number, counting

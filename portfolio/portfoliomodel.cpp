@@ -1,5 +1,7 @@
 #include "portfoliomodel.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -436,14 +438,17 @@ void CPortfolioModel::ApplyResults(_priced_snapshot_t priced)
 }
 
 // A row whose entry price is not known (a file that kept none) was entered
-// at the model's price where it was first priced.
+// at the model's price where it was first priced, as its row shows it: to
+// the entry's decimals, so that the cost is what the row shows and a saved
+// book reads back as it was.
 bool CPortfolioModel::TakeModelPriceAsEntry(int row)
 {
     Row &target = rows[static_cast<std::size_t>(row)];
     const _row_point_t &point = target.results.atReference;
     if (!std::isnan(target.element->entryPrice) || point.failure != kErrorNone || std::isnan(point.greeks.price))
         return false;
-    target.element->entryPrice = point.greeks.price;
+    const int decimals = OptionFieldOf(OptionField::EntryPrice).decimals;
+    target.element->entryPrice = QString::number(point.greeks.price, 'f', decimals).toDouble();
     return true;
 }
 

@@ -26,8 +26,10 @@ constexpr double kClosedFormCost = 1.0;
 constexpr double kTreeBaseCost = 10.0;
 constexpr double kTreeStepsSquaredPerUnit = 1000.0;
 constexpr double kAutoRowCost = 10.0;
-// A price at the reference also estimates its error, from coarser trees.
-constexpr double kEstimateFactor = 4.0;
+// A price at the reference also estimates its error, from coarser trees
+// and, for a tree, an early-exercise boundary as a yardstick: about eight
+// times the price alone.
+constexpr double kEstimateFactor = 8.0;
 constexpr double kPieceCost = 14000.0;
 constexpr std::size_t kPieceRows = 256;
 constexpr int kReferenceFirstRounds = 4;
@@ -273,6 +275,8 @@ void CPortfolioRecompute::Start(_portfolio_snapshot_t snapshot, const Job *befor
 
 void CPortfolioRecompute::TakePriced()
 {
+    if (nextPassAsked)
+        return;
     for (auto job = retired.begin(); job != retired.end();) {
         bool done = false;
         {
@@ -295,10 +299,19 @@ void CPortfolioRecompute::TakePriced()
         more = !job->ready.empty();
         finished = job->running == 0 && !more;
     }
-    // A backlog (this thread was held up while the pool went on) is taken a
-    // few pieces at a time, with a turn of the event loop between.
-    if (more)
-        emit PiecesPriced(QPrivateSignal());
+    // A few pieces at a time, with a turn of the event loop between: the
+    // pool's signals queued while this thread was busy take nothing in this
+    // pass, and the next pieces wait for a call queued behind them.
+    if (!ready.empty()) {
+        nextPassAsked = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                nextPassAsked = false;
+                TakePriced();
+            },
+            Qt::QueuedConnection);
+    }
     // A view that hears of the results may ask for another pricing, which
     // retires this one; what it priced is still good to take.
     for (int piece : ready)

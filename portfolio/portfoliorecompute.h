@@ -85,6 +85,9 @@ private:
     std::vector<std::unique_ptr<Job> > retired;
     QElapsedTimer busySince;
     qint64 lastProgress = 0;
+    // Pieces taken in, the next ones are asked for in the event loop's next
+    // pass; the pool's signals queued meanwhile leave them to it.
+    bool nextPassAsked = false;
 };
 
 #endif

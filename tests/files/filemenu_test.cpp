@@ -16,6 +16,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
+#include "filewait.h"
 #include "modaldialogs.h"
 #include "plotcurves.h"
 #include "portfolioelement.h"
@@ -93,6 +94,18 @@ struct MenuWindow {
         action->trigger();
     }
 
+    // Triggers the action and waits for the file it reads or writes: true
+    // once it is opened or saved, false once that failed.
+    bool TriggerAndWait(const char *actionName, QString *message = nullptr)
+    {
+        return WaitForFile(window.Document(), [this, actionName] { Trigger(actionName); }, message);
+    }
+
+    bool OpenAndWait(const QString &path)
+    {
+        return WaitForFile(window.Document(), [this, &path] { menuBar->OpenFile(path); });
+    }
+
     // A European call at the start values, a put in American style with a
     // time of 60.5 days and a strike of 95.5, edited in its row; the curves
     // show Gamma and Vega.
@@ -146,7 +159,10 @@ private slots:
     void saveAndSaveAsHaveTheirKeys();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
+    void saveAnswerSavesBeforeGoingOn_data();
     void saveAnswerSavesBeforeGoingOn();
+    void editWhileSavingStaysUnsaved();
+    void closeWhileSavingWaitsForTheFile();
     void quitButtonAsksFirstThenEndsTheProcess();
     void exportedDataEqualsTheCurves();
     void exportedDataLeavesMissingValuesEmpty();
@@ -174,7 +190,7 @@ void FileMenuTest::savedPortfolioOpensWithTheSameRowsAndCurves()
     const QString path = folder.filePath("round.velmora");
 
     ChooseFile(path);
-    w.Trigger("saveAsAction");
+    QVERIFY(w.TriggerAndWait("saveAsAction"));
     QCOMPARE(w.menuBar->FilePath(), path);
     w.Trigger("newAction");  // saved, so nothing is asked
     WindowDriver::RunDeferredDeletions();
@@ -186,7 +202,7 @@ void FileMenuTest::savedPortfolioOpensWithTheSameRowsAndCurves()
     QCOMPARE(w.driver.DoubleInput("priceSpanSpinBox")->value(), 1.2);
 
     ChooseFile(path);
-    w.Trigger("openAction");
+    QVERIFY(w.TriggerAndWait("openAction"));
     QVERIFY(w.driver.WaitForPlot());
     QCOMPARE(RowsOf(w.window), rows);
     QCOMPARE(w.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Gamma"));
@@ -211,7 +227,7 @@ void FileMenuTest::titleNamesTheFileAndMarksUnsavedChanges()
     QVERIFY(w.window.isWindowModified());
     const QString path = folder.filePath("title.velmora");
     ChooseFile(path);
-    w.Trigger("saveAction");  // never saved: asks for a name
+    QVERIFY(w.TriggerAndWait("saveAction"));  // never saved: asks for a name
     QCOMPARE(w.window.windowTitle(), QString("title.velmora[*] - Velmora 2.2"));
     QVERIFY(!w.window.isWindowModified());
     QSpinBox *quantity = static_cast<QSpinBox *>(w.driver.RowControl(0, WindowDriver::kQuantityColumn));
@@ -221,7 +237,7 @@ void FileMenuTest::titleNamesTheFileAndMarksUnsavedChanges()
     QVERIFY(!w.window.isWindowModified());
     w.driver.ComboBox("plot2GreekComboBox")->setCurrentText("Rho");
     QVERIFY(w.window.isWindowModified());
-    w.Trigger("saveAction");  // to the same file, without a dialog
+    QVERIFY(w.TriggerAndWait("saveAction"));  // to the same file, without a dialog
     QVERIFY(!w.window.isWindowModified());
     w.driver.RemoveRow(0);
     QVERIFY(w.window.isWindowModified());
@@ -267,12 +283,12 @@ void FileMenuTest::badFileIsNamedAndLeavesThePortfolio()
         // Qt's file dialog itself refuses a missing file; a name from the
         // command line reaches the window anyway.
         AnswerMessage(QMessageBox::Ok, &message);
-        w.menuBar->OpenFile(path);
+        QVERIFY(!w.OpenAndWait(path));
     } else {
         AnswerMessage(QMessageBox::Discard);  // the unsaved rows are asked about first
         ChooseFile(path);
         AnswerMessage(QMessageBox::Ok, &message);
-        w.Trigger("openAction");
+        QVERIFY(!w.TriggerAndWait("openAction"));
     }
 
     QVERIFY2(message.startsWith(QString("Cannot open \"%1\": %2").arg(path, problem)), qPrintable(message));
@@ -290,7 +306,7 @@ void FileMenuTest::badFileAtStartGivesAnEmptyPortfolio()
     MenuWindow w;
     QString message;
     AnswerMessage(QMessageBox::Ok, &message);
-    QVERIFY(!w.menuBar->OpenFile(folder.filePath("nowhere/p.velmora")));
+    QVERIFY(!w.OpenAndWait(folder.filePath("nowhere/p.velmora")));
     QVERIFY2(message.contains("there is no such file"), qPrintable(message));
     QCOMPARE(w.driver.RowCount(), 0);
     QCOMPARE(w.window.windowTitle(), QString("Velmora 2.2[*]"));
@@ -307,12 +323,12 @@ void FileMenuTest::fileAtStartIsReadOffTheGuiThread()
         MenuWindow w;
         w.AddTwoRows();
         ChooseFile(path);
-        w.Trigger("saveAsAction");
+        QVERIFY(w.TriggerAndWait("saveAsAction"));
         opened = RowsOf(w.window);
     }
     MenuWindow w;
     QSignalSpy replaced(&w.window.Document(), &CPortfolioDocument::Replaced);
-    w.menuBar->OpenFileInBackground(path);
+    w.menuBar->OpenFile(path);
     QCOMPARE(w.driver.RowCount(), 0);
     QVERIFY(replaced.wait());
     QCOMPARE(RowsOf(w.window), opened);
@@ -322,7 +338,7 @@ void FileMenuTest::fileAtStartIsReadOffTheGuiThread()
     QString message;
     AnswerMessage(QMessageBox::Ok, &message);
     QSignalSpy failed(&w.window.Document(), &CPortfolioDocument::OpenFailed);
-    w.menuBar->OpenFileInBackground(folder.filePath("nowhere/p.velmora"));
+    w.menuBar->OpenFile(folder.filePath("nowhere/p.velmora"));
     QVERIFY(failed.wait());
     QVERIFY2(message.contains("there is no such file"), qPrintable(message));
     QCOMPARE(RowsOf(w.window), opened);
@@ -341,7 +357,7 @@ void FileMenuTest::failedSaveKeepsTheOldFileAndTheChanges()
     w.menuBar->SetFileDialogOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     ChooseFile(path);
     AnswerMessage(QMessageBox::Ok, &message);
-    w.Trigger("saveAsAction");
+    QVERIFY(!w.TriggerAndWait("saveAsAction"));
     QVERIFY2(message.endsWith(".velmora\": File name too long."), qPrintable(message));
     QCOMPARE(ReadAll(path), QByteArray("old"));
     QVERIFY(w.window.isWindowModified());
@@ -366,14 +382,14 @@ void FileMenuTest::saveAndSaveAsHaveTheirKeys()
     const QString second = folder.filePath("keys-second.velmora");
     ChooseFile(first);
     press(Qt::ControlModifier);  // never saved: asks for a name
-    QCOMPARE(w.menuBar->FilePath(), first);
+    QTRY_COMPARE(w.menuBar->FilePath(), first);
     ChooseFile(second);
     press(Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(w.menuBar->FilePath(), second);
+    QTRY_COMPARE(w.menuBar->FilePath(), second);
     QVERIFY(QFile::exists(first) && QFile::exists(second));
     static_cast<QSpinBox *>(w.driver.RowControl(0, WindowDriver::kQuantityColumn))->setValue(4);
     press(Qt::ControlModifier);  // no dialog is waiting for this one
-    QVERIFY(!w.window.isWindowModified());
+    QTRY_VERIFY(!w.window.isWindowModified());
     QCOMPARE(w.menuBar->FilePath(), second);
 }
 
@@ -415,24 +431,94 @@ void FileMenuTest::unsavedChangesAreAskedAbout()
     if (closing) {
         QCOMPARE(w.window.isVisible(), !goesOn);
     } else {
-        QCOMPARE(w.driver.RowCount(), goesOn ? 0 : 1);
+        // The other file comes in once read.
+        QTRY_COMPARE(w.driver.RowCount(), goesOn ? 0 : 1);
     }
-    QCOMPARE(w.window.isWindowModified(), !goesOn || closing);
+    QTRY_COMPARE(w.window.isWindowModified(), !goesOn || closing);
 }
 
+void FileMenuTest::saveAnswerSavesBeforeGoingOn_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"newAction", "quitAction", "close"})
+        QTest::newRow(action) << action;
+}
+
+// The action goes on only once the file is written.
 void FileMenuTest::saveAnswerSavesBeforeGoingOn()
 {
+    QFETCH(QString, action);
     MenuWindow w;
+    w.window.show();
     w.driver.Click("addToPortfolioButton");
     const QString path = folder.filePath("asked.velmora");
+    QFile::remove(path);
     AnswerMessage(QMessageBox::Save);
     ChooseFile(path);
-    w.Trigger("newAction");
-    QCOMPARE(w.driver.RowCount(), 0);
+    if (action == "close") {
+        QVERIFY(!w.window.close());
+    } else {
+        w.Trigger(qPrintable(action));
+    }
+    QCOMPARE(w.driver.RowCount(), 1);
+    QVERIFY(w.window.isVisible());
+    if (action == "newAction") {
+        QTRY_COMPARE(w.driver.RowCount(), 0);
+    } else {
+        QTRY_VERIFY(!w.window.isVisible());
+    }
     _portfolio_file_t saved;
     QString message;
     QVERIFY2(LoadPortfolioFile(path, saved, message), qPrintable(message));
     QCOMPARE(int(saved.rows.size()), 1);
+}
+
+// The file holds the portfolio as it was when Save was chosen: an edit made
+// while the file is written reaches neither the file nor what counts as
+// saved.
+void FileMenuTest::editWhileSavingStaysUnsaved()
+{
+    MenuWindow w;
+    w.driver.Click("addToPortfolioButton");
+    auto *quantity = static_cast<QSpinBox *>(w.driver.RowControl(0, WindowDriver::kQuantityColumn));
+    const QString path = folder.filePath("while.velmora");
+    ChooseFile(path);
+    QVERIFY(WaitForFile(w.window.Document(), [&w, quantity] {
+        w.Trigger("saveAsAction");
+        quantity->setValue(5);
+    }));
+    QCOMPARE(w.menuBar->FilePath(), path);
+    QVERIFY(w.window.isWindowModified());
+    _portfolio_file_t saved;
+    QString message;
+    QVERIFY2(LoadPortfolioFile(path, saved, message), qPrintable(message));
+    QCOMPARE(int(saved.rows.size()), 1);
+    QCOMPARE(saved.rows[0].quantity, 1);
+    quantity->setValue(1);  // back to what the file holds
+    QVERIFY(!w.window.isWindowModified());
+}
+
+// Closing while a file is written waits for it; the window then goes
+// without a question, and the file has what was asked for.
+void FileMenuTest::closeWhileSavingWaitsForTheFile()
+{
+    MenuWindow w;
+    w.window.show();
+    w.driver.Click("addToPortfolioButton");
+    const QString path = folder.filePath("closing.velmora");
+    ChooseFile(path);
+    QVERIFY(w.TriggerAndWait("saveAsAction"));
+    static_cast<QSpinBox *>(w.driver.RowControl(0, WindowDriver::kQuantityColumn))->setValue(7);
+    w.Trigger("saveAction");  // to the same file, without a dialog
+    QVERIFY(!w.window.close());
+    QVERIFY(w.window.isVisible());
+    QTRY_VERIFY(!w.window.isVisible());
+    QVERIFY(!w.window.isWindowModified());
+    _portfolio_file_t saved;
+    QString message;
+    QVERIFY2(LoadPortfolioFile(path, saved, message), qPrintable(message));
+    QCOMPARE(int(saved.rows.size()), 1);
+    QCOMPARE(saved.rows[0].quantity, 7);
 }
 
 void FileMenuTest::quitButtonAsksFirstThenEndsTheProcess()

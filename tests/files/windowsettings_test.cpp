@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "filewait.h"
 #include "modaldialogs.h"
 #include "portfoliomenubar.h"
 #include "velmoraadmin.h"
@@ -64,7 +65,7 @@ struct StartedWindow {
     void Save(const QString &path)
     {
         QString message;
-        QVERIFY2(window.Document().Save(path, message), qPrintable(message));
+        QVERIFY2(SaveAndWait(window.Document(), path, &message), qPrintable(message));
     }
 
     VelmoraAdmin window;
@@ -155,7 +156,7 @@ void WindowSettingsTest::recentFilesComeMostRecentFirstAtMostEight()
         // Opened again from the list, with unsaved changes asked about first.
         first.driver.Click("addToPortfolioButton");
         AnswerMessage(QMessageBox::Discard);
-        first.RecentEntries()[4]->trigger();
+        QVERIFY(WaitForFile(first.window.Document(), [&first] { first.RecentEntries()[4]->trigger(); }));
         QCOMPARE(first.menuBar->FilePath(), paths[5]);
         QCOMPARE(first.driver.RowCount(), 0);
     }
@@ -228,7 +229,7 @@ void WindowSettingsTest::greeksAndDialogFolderAreRememberedAndAFileShowsItsOwnGr
     const QString file = folder.filePath("own-greeks.velmora");
     QVERIFY(WriteAll(file, R"({"format": "Velmora portfolio", "formatVersion": 1, "plot1Greek": "Rho",
         "plot2Greek": "Theta", "rows": []})"));
-    QVERIFY(second.menuBar->OpenFile(file));
+    QVERIFY(WaitForFile(second.window.Document(), [&second, &file] { second.menuBar->OpenFile(file); }));
     QCOMPARE(second.driver.ComboBox("plot1GreekComboBox")->currentText(), QString("Rho"));
     QCOMPARE(second.driver.ComboBox("plot2GreekComboBox")->currentText(), QString("Theta"));
     QVERIFY(!second.window.isWindowModified());

@@ -72,6 +72,7 @@ private slots:
     void cleanup();
 
     void aFileOfRowsIsOneInsertionAndAScreenfulOfWidgets();
+    void aMessageLeavesTheRowsAScreenful();
     void everyRowShowsItsRecordWhereverTheViewIsScrolled_data();
     void everyRowShowsItsRecordWhereverTheViewIsScrolled();
     void tabGoesDownTheRowsAsTheyStand();
@@ -120,6 +121,22 @@ void BookWindowTest::aFileOfRowsIsOneInsertionAndAScreenfulOfWidgets()
     const int onScreen = std::max(tallestRowsArea, RowsView()->viewport()->height()) / RowsView()->RowHeight() + 3;
     QVERIFY2(driver->LiveRowWidgets() <= onScreen, qPrintable(QString::number(driver->LiveRowWidgets())));
     QVERIFY(driver->LiveRowWidgets() > 0);
+}
+
+// A wrapped line of text under the plot (a file's notice) leaves the rows'
+// view as tall as the window, not as tall as every row, and the widgets a
+// screenful.
+void BookWindowTest::aMessageLeavesTheRowsAScreenful()
+{
+    emit window->Document().Notice(QStringLiteral("Read to the decimals the rows show: row 1 entryPrice."));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(driver->Named<QLabel>("messageBar")->isVisible());
+    QVERIFY2(RowsView()->height() <= window->height(), qPrintable(QString::number(RowsView()->height())));
+    const int onScreen = std::max(tallestRowsArea, RowsView()->viewport()->height()) / RowsView()->RowHeight() + 3;
+    QVERIFY2(driver->LiveRowWidgets() <= onScreen, qPrintable(QString::number(driver->LiveRowWidgets())));
 }
 
 void BookWindowTest::everyRowShowsItsRecordWhereverTheViewIsScrolled_data()

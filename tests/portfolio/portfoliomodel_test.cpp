@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "portfolio.h"
+#include "portfoliofile.h"
 #include "portfoliomodel.h"
 #include "boundarypricing.h"
 #include "rowpricing.h"
@@ -86,6 +87,32 @@ TEST(PortfolioModel, ResultsComeBackByIdWhereTheRowIsStillAsPriced)
 // editors write them, and are announced for their cell alone, besides the
 // row's result cells, which no longer answer for it; what a row cannot
 // change is not editable, nor is a result.
+// A row entered with no price of its own takes the model's as its row shows
+// it, to the entry's four decimals: the book's cost is what the rows show,
+// and the book saved and read again has nothing to round.
+TEST(PortfolioModel, AnEntryTakenFromTheModelIsThePriceAsShown)
+{
+    CPortfolioModel model;
+    model.SetGrid(_price_grid_t{90.0, 110.0, 5});
+    const RowId id = model.AppendRow(AmericanOption(kPut, 101.3, 0.317));
+    model.ApplyResults(PriceSnapshot(model.Snapshot(), 1));
+    const double entry = model.Element(id)->entryPrice;
+    const double price = model.Results(0).atReference.greeks.price;
+    ASSERT_FALSE(std::isnan(entry));
+    EXPECT_NE(entry, price);
+    EXPECT_NEAR(entry, price, 0.5e-4);
+    EXPECT_EQ(entry, QString::number(entry, 'f', 4).toDouble());
+    EXPECT_EQ(model.TotalAtReference().cost, entry);
+
+    _portfolio_file_t file;
+    file.rows.push_back(_portfolio_file_row_t{model.Element(id)->args, 1, entry});
+    _portfolio_file_t read;
+    QString problem;
+    ASSERT_TRUE(DecodePortfolio(EncodePortfolio(file), read, problem)) << problem.toStdString();
+    EXPECT_TRUE(read.rounded.isEmpty()) << read.rounded.join(", ").toStdString();
+    EXPECT_EQ(read.rows.at(0).entryPrice, entry);
+}
+
 TEST(PortfolioModel, TableEditsConvertUnitsAsTheRowsDo)
 {
     CPortfolioModel model;

@@ -1,14 +1,17 @@
 // The portfolio recomputed off the calling thread, as the window has it done
 // off its GUI thread: the results equal a full recompute on one thread, the
-// calling thread's event loop keeps running meanwhile, and a newer request
+// calling thread is free meanwhile, and a newer request
 // supersedes a pricing in flight so that only the newest state is summed.
 // Also run under ThreadSanitizer: the pricing threads and the calling thread
 // share the snapshot, the results and the progress.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,14 +98,10 @@ void ExpectSame(const Shown &actual, const Shown &expected)
     EXPECT_TRUE(SameGreeks(actual.atReference, expected.atReference));
 }
 
-// Runs the event loop until the recomputation is done; counts the turns the
-// loop took meanwhile.
-bool WaitUntilDone(const CPortfolioRecompute &recompute, int &turns)
+// Runs the event loop until the recomputation is done.
+bool WaitUntilDone(const CPortfolioRecompute &recompute)
 {
     QEventLoop loop;
-    QTimer turn;
-    QObject::connect(&turn, &QTimer::timeout, [&turns] { ++turns; });
-    turn.start(1);
     QObject::connect(&recompute, &CPortfolioRecompute::Finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
     if (recompute.Busy())
@@ -125,10 +124,18 @@ TEST(PortfolioRecompute, PricesOffTheCallingThreadAndEqualsAFullRecompute)
     ASSERT_TRUE(recompute.Busy());
     EXPECT_EQ(recompute.Total(), 4 * 101 + 4 * 100);
     EXPECT_FALSE(model.UpToDate());
-    int turns = 0;
-    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    // The pool prices every evaluation while this thread neither prices nor
+    // turns its loop; the results wait for the loop to take them.
+    QElapsedTimer waited;
+    waited.start();
+    while (recompute.Done() < recompute.Total() && waited.elapsed() < kTimeoutMs)
+        QThread::msleep(1);
+    EXPECT_EQ(recompute.Done(), recompute.Total()) << "the pricing needs the calling thread";
+    EXPECT_TRUE(recompute.Busy());
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(model.UpToDate());
+    ASSERT_TRUE(WaitUntilDone(recompute));
     EXPECT_EQ(finished, 1);
-    EXPECT_GT(turns, 0) << "the calling thread's loop stood still";
     EXPECT_TRUE(model.UpToDate());
     EXPECT_EQ(model.LastSeries().size(), 100u);
     EXPECT_EQ(model.LastHorizonSeries().size(), 100u);
@@ -178,8 +185,7 @@ TEST(PortfolioRecompute, ANewerRequestSupersedesAPricingInFlight)
         else
             model.SetPriceRange(275.0, 1.25);
         recompute.Request();
-        int turns = 0;
-        ASSERT_TRUE(WaitUntilDone(recompute, turns));
+        ASSERT_TRUE(WaitUntilDone(recompute));
         ASSERT_EQ(finished, 1);
         ExpectSame(summed.front(), PricedAfresh(model));
         EXPECT_TRUE(model.UpToDate());
@@ -193,9 +199,8 @@ TEST(PortfolioRecompute, AnEditUndoneInFlightIsSummedAtOnce)
     CPortfolioModel model;
     FillBook(model);
     CPortfolioRecompute recompute(model);
-    int turns = 0;
     recompute.Request();
-    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    ASSERT_TRUE(WaitUntilDone(recompute));
     const Shown before = ShownBy(model);
 
     int finished = 0;
@@ -271,12 +276,44 @@ TEST(PortfolioRecompute, ALargeBookFillsInWithItsTotalsFirst)
     recompute.Request();
     ASSERT_TRUE(recompute.Busy());
     EXPECT_GT(recompute.Total(), 400 * 101);
-    int turns = 0;
-    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    ASSERT_TRUE(WaitUntilDone(recompute));
     EXPECT_EQ(finished, 1);
     EXPECT_GT(resultSignals, 2) << "the results came in one piece";
     EXPECT_TRUE(totalsBeforeSeries);
     EXPECT_TRUE(model.UpToDate());
+    ExpectSame(ShownBy(model), PricedAfresh(model));
+}
+
+// Results that piled up while the calling thread was busy come in a few
+// pieces per turn of its loop, not all in one stretch.
+TEST(PortfolioRecompute, ABacklogIsTakenAFewPiecesPerTurn)
+{
+    CPortfolioModel model;
+    model.SetPriceRange(250.0, 1.2);
+    FillLargeBook(model, 400);
+    CPortfolioRecompute recompute(model);
+    recompute.SetThreads(2);
+    int sinceTurn = 0;
+    int mostPerTurn = 0;
+    int resultSignals = 0;
+    QObject::connect(&model, &CPortfolioModel::dataChanged, [&](const QModelIndex &topLeft) {
+        if (!CPortfolioModel::IsResultColumn(topLeft.column()))
+            return;
+        ++resultSignals;
+        mostPerTurn = std::max(mostPerTurn, ++sinceTurn);
+    });
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&sinceTurn] { sinceTurn = 0; });
+    turn.start(0);
+
+    recompute.Request();
+    QElapsedTimer waited;
+    waited.start();
+    while (recompute.Done() < recompute.Total() && waited.elapsed() < kTimeoutMs)
+        QThread::msleep(1);
+    ASSERT_TRUE(WaitUntilDone(recompute));
+    EXPECT_GT(resultSignals, 12) << "too few pieces to pile up";
+    EXPECT_LE(mostPerTurn, 4);
     ExpectSame(ShownBy(model), PricedAfresh(model));
 }
 
@@ -304,8 +341,7 @@ TEST(PortfolioRecompute, AnEditedRowGoesBeforeTheRowsStillWaiting)
         for (int row = 0; row < model.rowCount(); ++row)
             unpricedWhenEditedShown += model.ResultsFit(row) ? 0 : 1;
     });
-    int turns = 0;
-    ASSERT_TRUE(WaitUntilDone(recompute, turns));
+    ASSERT_TRUE(WaitUntilDone(recompute));
     EXPECT_GT(unpricedWhenEditedShown, model.rowCount() / 2);
     ExpectSame(ShownBy(model), PricedAfresh(model));
 }

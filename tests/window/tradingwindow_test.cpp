@@ -21,6 +21,7 @@
 
 #include "booktable.h"
 #include "expirydates.h"
+#include "filewait.h"
 #include "plotcurves.h"
 #include "plotpanel.h"
 #include "plotwidget.h"
@@ -300,10 +301,10 @@ void TradingWindowTest::bookSavedOnOneDayOpenedOnAnother()
     driver->Click("addToPortfolioButton");
     const QString path = folder.filePath("book.velmora");
     QString message;
-    QVERIFY2(window->Document().Save(path, message), qPrintable(message));
+    QVERIFY2(SaveAndWait(window->Document(), path, &message), qPrintable(message));
 
     SetBookTodayForTesting(QDate(2027, 1, 17));
-    QVERIFY2(window->Document().Open(path, message), qPrintable(message));
+    QVERIFY2(OpenAndWait(window->Document(), path, &message), qPrintable(message));
     QVERIFY(driver->WaitForPlot());
     QCOMPARE(Model().rowCount(), 2);
     QCOMPARE(Model().Element(Model().IdAt(0))->Shown(OptionField::Time), 53.0);
@@ -335,16 +336,17 @@ void TradingWindowTest::fileValuesReadToTheRowsDecimalsAndSaid()
          "divRatePercent": 1, "volPercent": 30, "steps": 20, "quantity": 1}]})");
     file.close();
     QString message;
-    QVERIFY2(window->Document().Open(path, message), qPrintable(message));
+    QVERIFY2(OpenAndWait(window->Document(), path, &message), qPrintable(message));
     QCOMPARE(Model().Element(Model().IdAt(0))->args.strike, 520.12);
     QCOMPARE(static_cast<QDoubleSpinBox *>(driver->RowControl(0, WindowDriver::kStrikeColumn))->text(),
              QString("520.12"));
     QVERIFY2(driver->Named<QLabel>("messageBar")->text().contains("row 1 strike"),
              qPrintable(driver->Named<QLabel>("messageBar")->text()));
-    // No entry price in the file: the row takes the model's once priced.
+    // No entry price in the file: the row takes the model's once priced, as
+    // the row shows it.
     QVERIFY(driver->WaitForPlot());
     const double price = Model().data(Model().index(0, CPortfolioModel::FirstResultColumn())).toDouble();
-    QCOMPARE(Model().Element(Model().IdAt(0))->entryPrice, price);
+    QCOMPARE(Model().Element(Model().IdAt(0))->entryPrice, QString::number(price, 'f', 4).toDouble());
 }
 
 // Ctrl+C copies the calculator's results where no input copies for itself,
