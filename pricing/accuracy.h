@@ -65,8 +65,8 @@ inline constexpr double _greeks_error_t::*kGreekErrorFields[] = {
 // plain control variate with Greeks on an American put
 // (bench/accuracy_bench.cpp): 4.0 times its time at 20 steps (31 against
 // 7.8 microseconds), 3.3 times at 200 (89 against 27), 2.4 times at 1000
-// (0.64 against 0.27 ms), before the yardstick, which adds about 0.2 ms
-// with rho and vega (nothing without them).
+// (0.64 against 0.27 ms), before the yardstick, which adds about 50
+// microseconds with rho and vega (nothing without them).
 int CalculateWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
 // What EvaluateAuto found.

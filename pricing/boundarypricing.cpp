@@ -11,14 +11,14 @@
 namespace {
 
 // The settings of the results and of the coarser evaluation their estimate
-// is measured against ((l, m, n)/p; see putboundary.h), and the sweeps of a
-// bumped boundary started from the found one.
+// is measured against ((l, m, n)/p; see putboundary.h), and the Newton
+// steps of a bumped boundary started from the found one.
 // Chosen on Ju's table and a generated one (to five years, volatilities to
-// 120 %): the fixed point converges slowest for long, volatile options with
-// the rate well above the dividend, which take the sweeps.
-constexpr BoundarySettings kFineSettings{16, 16, 16, 40, 0};
-constexpr BoundarySettings kCoarseSettings{12, 12, 12, 32, 0};
-constexpr int kBumpedSweeps = 16;
+// 120 %): the price's own integral needs the finer rule for long, volatile
+// options whose boundary lies far below the strike.
+constexpr BoundarySettings kFineSettings{12, 16, 12, 40};
+constexpr BoundarySettings kCoarseSettings{10, 16, 10, 32};
+constexpr int kBumpedSteps = 1;
 // A boundary near a zero rate, solved from the start because the option at
 // the record's rate has none: its fixed point converges slowest of all.
 constexpr int kColdSweeps = 24;
@@ -100,7 +100,7 @@ void SolveSide(Side &side, const PutModel &model, const BoundarySettings &settin
     if (start == nullptr) {
         side.boundary.Solve(model, settings);
     } else if (start->american) {
-        side.boundary.SolveFrom(model, start->boundary, kBumpedSweeps);
+        side.boundary.SolveFrom(model, start->boundary, kBumpedSteps);
     } else {
         BoundarySettings cold = settings;
         cold.sweeps = std::max(cold.sweeps, kColdSweeps);
@@ -108,7 +108,13 @@ void SolveSide(Side &side, const PutModel &model, const BoundarySettings &settin
     }
 }
 
-enum BumpIndex { kRateFirst, kRateSecond, kVolUp, kVolDown, kBumps };
+// The bumped boundaries, and for a one-sided rho the boundary at the
+// record's own rate made by the same Newton step from the found one: the
+// found boundary stops converging where its moves are small for the price
+// (near expiry), and a one-sided difference would divide what is left by
+// the bump; the same step taken at all three rates leaves the difference
+// smooth.
+enum BumpIndex { kRateFirst, kRateSecond, kVolUp, kVolDown, kRateStepped, kBumps };
 
 double RateBumpAt(double rate)
 {
@@ -127,7 +133,10 @@ struct OptionValue {
     double delta;
     double gamma;
     bool exercised;
-    double gammaOutside;  // gamma just off the boundary, for the estimate
+    // Per unit of the rate and of the volatility, where the side's boundary
+    // carries its slopes (BoundarySlope): 0 otherwise.
+    double rho;
+    double vega;
 };
 
 OptionValue ValueOf(const _argument_t &args, const Side &side, double s)
@@ -141,6 +150,8 @@ OptionValue ValueOf(const _argument_t &args, const Side &side, double s)
         v.delta = put.delta;
         v.gamma = put.gamma / args.strike;
         v.exercised = put.exercised;
+        v.rho = args.strike * put.sensitivity[0];
+        v.vega = args.strike * put.sensitivity[1];
         // Never below the payoff, formed as the payoff is (K(1 - S/K) may
         // round off K - S).
         v.value = std::max(v.value, args.strike - s);
@@ -151,6 +162,8 @@ OptionValue ValueOf(const _argument_t &args, const Side &side, double s)
         v.delta = put.value - y * put.delta;
         v.gamma = y * y * put.gamma / s;
         v.exercised = put.exercised;
+        v.rho = s * put.sensitivity[0];
+        v.vega = s * put.sensitivity[1];
         v.value = std::max(v.value, s - args.strike);
     }
     return v;
@@ -162,6 +175,11 @@ struct CBoundaryPricer::Solved {
     Side base;
     Side bumped[kBumps];
     bool withRhoVega = false;
+    // Rho and vega from the base boundary's own derivatives (its slopes
+    // from the bumped boundaries), where it has one: one evaluation of the
+    // price integral gives all results. Otherwise (early exercise never
+    // pays at the record's rates) from the bumped prices.
+    bool fromSlopes = false;
 };
 
 namespace {
@@ -186,6 +204,40 @@ void SolveAll(const _argument_t &args, const BoundarySettings &settings, CBounda
     SolveSide(solved.bumped[kRateSecond], PutModelOf(args, rateSecond, args.vol), settings, second);
     SolveSide(solved.bumped[kVolUp], PutModelOf(args, r, args.vol + volBump), settings, start);
     SolveSide(solved.bumped[kVolDown], PutModelOf(args, r, args.vol - volBump), settings, start);
+    if (!solved.base.american)
+        return;
+    for (int bump = kRateFirst; bump <= kVolDown; ++bump) {
+        if (!solved.bumped[bump].american)
+            return;
+    }
+    // The option's rate is the put's rate for a put and its dividend rate
+    // for a call.
+    BoundarySlope slopes[2];
+    slopes[0].parameter = args.callPut == 1 ? PutParameter::Rate : PutParameter::DivRate;
+    if (oneSided) {
+        SolveSide(solved.bumped[kRateStepped], solved.base.model, settings, start);
+        slopes[0].boundaries[0] = &solved.bumped[kRateStepped].boundary;
+        slopes[0].boundaries[1] = &solved.bumped[kRateFirst].boundary;
+        slopes[0].boundaries[2] = &solved.bumped[kRateSecond].boundary;
+        slopes[0].weights[0] = -3.0 / (2.0 * h);
+        slopes[0].weights[1] = 4.0 / (2.0 * h);
+        slopes[0].weights[2] = -1.0 / (2.0 * h);
+        slopes[0].count = 3;
+    } else {
+        slopes[0].boundaries[0] = &solved.bumped[kRateFirst].boundary;
+        slopes[0].boundaries[1] = &solved.bumped[kRateSecond].boundary;
+        slopes[0].weights[0] = 1.0 / (2.0 * h);
+        slopes[0].weights[1] = -1.0 / (2.0 * h);
+        slopes[0].count = 2;
+    }
+    slopes[1].parameter = PutParameter::Vol;
+    slopes[1].boundaries[0] = &solved.bumped[kVolUp].boundary;
+    slopes[1].boundaries[1] = &solved.bumped[kVolDown].boundary;
+    slopes[1].weights[0] = 1.0 / (2.0 * volBump);
+    slopes[1].weights[1] = -1.0 / (2.0 * volBump);
+    slopes[1].count = 2;
+    solved.base.boundary.PrepareSensitivities(slopes, 2);
+    solved.fromSlopes = true;
 }
 
 // Every result at s from one set of boundaries, in the engine's units.
@@ -201,7 +253,10 @@ _greeks_t ResultsAt(const _argument_t &args, const CBoundaryPricer::Solved &solv
                                - 0.5 * args.vol * args.vol * s * s * base.gamma;
         result.theta = perYear / kDaysPerYear;
     }
-    if (solved.withRhoVega) {
+    if (solved.fromSlopes) {
+        result.rho = base.rho / kPercent;
+        result.vega = base.vega / kPercent;
+    } else if (solved.withRhoVega) {
         const double first = ValueOf(args, solved.bumped[kRateFirst], s).value;
         const double second = ValueOf(args, solved.bumped[kRateSecond], s).value;
         const double h = RateBumpAt(args.rate);
@@ -308,7 +363,9 @@ int CBoundaryPricer::Evaluate(double underlying, _greeks_t &result, _greeks_erro
         const double roughCritical = args.callPut == 1 ? args.strike * b : args.strike / b;
         const double band = kSafety * std::fabs(fineCritical - roughCritical) + 1e-9 * underlying;
         const double distance = std::fabs(underlying - fineCritical);
-        if (distance <= band) {
+        // A coarse boundary at 0 (a call's at infinity) says nothing of
+        // where the fine one lies: the spread above stands alone.
+        if (std::isfinite(roughCritical) && distance <= band) {
             const double r = args.callPut == 1 ? args.rate : args.divRate;
             const double q = args.callPut == 1 ? args.divRate : args.rate;
             const double jump = std::fabs(2.0 * (r * args.strike - q * fineCritical)
@@ -320,6 +377,8 @@ int CBoundaryPricer::Evaluate(double underlying, _greeks_t &result, _greeks_erro
             error.theta = std::max(error.theta, 0.5 * args.vol * args.vol * underlying * underlying * jump / kDaysPerYear);
         }
     }
+    // The price and its truth both lie between 0 and the larger of S and K.
+    error.price = std::min(error.price, std::max(underlying, args.strike));
     if (args.skipRhoVega != 0)
         error.rho = error.vega = kNotANumber;
     return evaluated;

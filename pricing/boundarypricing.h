@@ -7,17 +7,18 @@
 #include <memory>
 
 // American options from their exercise boundary (the fixed-point method of
-// boundary/putboundary.h), without a step count: prices within 1e-6 of the
-// model's value on Ju's options and about 1e-7 typically (within 1.3e-5 of
-// QuantLib's high-precision engine over a table of 415 options to five
-// years, where that engine itself strays by several 1e-6), Greeks within
-// 1e-4 or 0.1 % of their truth, and an estimate of each result's error.
+// boundary/putboundary.h), without a step count: prices within 3e-6 of
+// QuantLib's high-precision engine on Ju's options and about 1e-7
+// typically (within 1.2e-5 over a table of 415 options to five years, where
+// that engine itself strays by several 1e-6), Greeks within 1e-4 or 0.1 %
+// of their truth, and an estimate of each result's error.
 // European options and options at expiry take the closed form, as the
 // binomial model does. Plain C++.
 //
-// Cost on this machine (bench/accuracy_bench.cpp): about 90 microseconds
-// per option for price, delta, gamma and theta; 0.4 ms with rho and vega;
-// 0.65 ms with the estimate besides (Auto).
+// Cost on this machine (bench/accuracy_bench.cpp, Ju's table and the
+// generated one): about 25 to 30 microseconds per option for price, delta,
+// gamma and theta; 60 to 65 with rho and vega; 110 to 120 with the
+// estimate besides (Auto).
 //
 // Results, units and codes as the binomial model's (_greeks_t: theta per
 // calendar day, rho and vega per percentage point); args.steps is not read.
@@ -32,15 +33,16 @@
 //   boundary, where the value is the payoff);
 // - theta from the pricing equation, rV - (r - q)S delta - vol^2 S^2 gamma/2
 //   per year over 365 (0 where the value is the payoff);
-// - rho and vega by central differences of prices from boundaries solved
-//   again at r +- 1e-4 (below r = 1e-4, +- 1e-5) and vol times 1 +- 1e-3,
-//   each started from B; below r = 1e-5, where the model ends, one-sided
-//   of second order: r, r + 1e-5, r + 2e-5 (the American value bends
-//   sharply in r at r = 0, and rho there is that slope);
+// - rho and vega from the price integral differentiated in the rate and the
+//   volatility, B's own move taken from boundaries solved again at
+//   r +- 1e-5 and vol times 1 +- 1e-3, each one Newton step from B; below
+//   r = 1e-5, where the model ends, B's slope is one-sided of second
+//   order: r, r + 1e-5, r + 2e-5 (the American value bends sharply in r at
+//   r = 0, and rho there is that slope);
 // - where early exercise never pays (a put at r = 0, a call at q = 0) the
 //   price, delta, gamma and theta are the European ones and rho and vega
-//   still come from the bumped boundaries (the American value's slope at
-//   the edge).
+//   come from the prices on the bumped boundaries (the American value's
+//   slope at the edge).
 // The error estimate is the difference to the same results from a coarser
 // setting of the method, doubled, with a floor of rounding; and where S
 // lies so near B(T) that the two settings could disagree on exercising,
@@ -54,8 +56,8 @@
 // vega (args.skipRhoVega 0) the bumped ones too, and with the error
 // estimate the coarser ones as well: construction costs what the
 // boundaries cost (above), each Evaluate then about 0.5 microseconds for
-// price, delta, gamma and theta, 4 with rho and vega (every bumped boundary
-// is integrated again), twice that with the estimate.
+// price, delta, gamma and theta, 1 with rho and vega (one pass of the price
+// integral gives all six), twice that with the estimate.
 //
 // Once constructed, an object is immutable: any number of threads may call
 // its const members at once. Copying is cheap (the boundaries are shared).
@@ -99,10 +101,10 @@ int CalculateOnBoundary(const _argument_t &args, _greeks_t &result);
 int CalculateOnBoundaryWithErrorEstimate(const _argument_t &args, _greeks_t &result, _greeks_error_t &error);
 
 // Rho and vega of the record (its skipRhoVega and steps not read) from the
-// engine at the coarser setting of its estimate ((12, 12, 12)/32, within
+// engine at the coarser setting of its estimate ((10, 16, 10)/32, within
 // about 1e-5 of the truth per percentage point): the yardstick that the
 // binomial model's error estimate holds its rho and vega to (accuracy.h).
-// About 0.2 ms. 0 or the validation code.
+// About 50 microseconds. 0 or the validation code.
 int RhoVegaYardstick(const _argument_t &args, double &rho, double &vega);
 
 #endif

@@ -113,11 +113,26 @@ HWY_INLINE double Total(Tag d, Vector v)
     return hn::GetLane(hn::SumOfLanes(d, v));
 }
 
+// The least H whose square root the slopes divide by (sqrt 1e-30 = 1e-15):
+// closer to expiry the boundary is X to the last digits and its share in
+// the slopes is taken as 0.
+constexpr double kLeastH = 1e-30;
+constexpr double kLeastRootH = 1e-15;
+
+// Where the kernel writes the derivatives of each point's integrands in the
+// node's ln(B(node)/B(u)), divided by sqrtH(u) (see BoundaryIntegralsWithSlopes),
+// and accumulates their sums; null for the integrals alone.
+struct SlopeOutput {
+    double *slopeR = nullptr;
+    double *slopeQ = nullptr;
+};
+
 // `Count` vectors of points from j on: their Chebyshev sums side by side,
 // so that the recurrences' latencies overlap.
-template <int Count>
+template <int Count, bool Slopes>
 HWY_INLINE void IntegrandBlock(Tag d, const double *coefficients, int coefficientCount, Vector node,
-                               const QuadraturePoints &points, bool densities, int j, Vector &sumR, Vector &sumQ)
+                               const QuadraturePoints &points, bool densities, int j, Vector &sumR, Vector &sumQ,
+                               const SlopeOutput &out, Vector &slopeSumR, Vector &slopeSumQ)
 {
     const int lanes = static_cast<int>(hn::Lanes(d));
     Vector x[Count];
@@ -142,38 +157,90 @@ HWY_INLINE void IntegrandBlock(Tag d, const double *coefficients, int coefficien
     for (int v = 0; v < Count; ++v) {
         const int at = j + v * lanes;
         const Vector h = hn::Sub(hn::MulAdd(x[v], b1[v], c0), b2[v]);
-        const Vector ratio = hn::Sub(hn::Sqrt(hn::Max(h, hn::Zero(d))), node);
+        const Vector sqrtH = hn::Sqrt(hn::Max(h, hn::Zero(d)));
+        const Vector ratio = hn::Sub(sqrtH, node);
         const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + at));
         const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + at)), inverse);
         const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + at)), inverse);
+        const Vector weightR = hn::LoadU(d, points.weightR + at);
+        const Vector weightQ = hn::LoadU(d, points.weightQ + at);
+        Vector slopeR;
+        Vector slopeQ;
         if (densities) {
-            const Vector densityPlus = hn::Mul(Density(d, plus), inverse);
-            sumR = hn::MulAdd(hn::LoadU(d, points.weightR + at), hn::Mul(Density(d, minus), inverse), sumR);
-            sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + at), hn::Add(Normal(d, plus), densityPlus), sumQ);
+            const Vector densityMinus = hn::Mul(hn::Mul(weightR, Density(d, minus)), inverse);
+            const Vector densityPlus = hn::Mul(hn::Mul(weightQ, Density(d, plus)), inverse);
+            sumR = hn::Add(densityMinus, sumR);
+            sumQ = hn::Add(hn::MulAdd(weightQ, Normal(d, plus), densityPlus), sumQ);
+            if (Slopes) {
+                // d/dx of phi(d)/sigmaZ is -d phi(d)/sigmaZ^2; of Phi(d), phi(d)/sigmaZ.
+                slopeR = hn::Neg(hn::Mul(hn::Mul(densityMinus, minus), inverse));
+                slopeQ = hn::Mul(densityPlus, hn::NegMulAdd(plus, inverse, hn::Set(d, 1.0)));
+            }
         } else {
-            sumR = hn::MulAdd(hn::LoadU(d, points.weightR + at), Normal(d, minus), sumR);
-            sumQ = hn::MulAdd(hn::LoadU(d, points.weightQ + at), Normal(d, plus), sumQ);
+            sumR = hn::MulAdd(weightR, Normal(d, minus), sumR);
+            sumQ = hn::MulAdd(weightQ, Normal(d, plus), sumQ);
+            if (Slopes) {
+                slopeR = hn::Mul(hn::Mul(weightR, Density(d, minus)), inverse);
+                slopeQ = hn::Mul(hn::Mul(weightQ, Density(d, plus)), inverse);
+            }
         }
+        if (Slopes) {
+            slopeSumR = hn::Add(slopeSumR, slopeR);
+            slopeSumQ = hn::Add(slopeSumQ, slopeQ);
+            const auto inside = hn::Gt(h, hn::Set(d, kLeastH));
+            const Vector overRoot = hn::IfThenElse(inside, hn::Div(hn::Set(d, 1.0), hn::Max(sqrtH, hn::Set(d, kLeastRootH))),
+                                                   hn::Zero(d));
+            hn::StoreU(hn::Mul(slopeR, overRoot), d, out.slopeR + at);
+            hn::StoreU(hn::Mul(slopeQ, overRoot), d, out.slopeQ + at);
+        }
+    }
+}
+
+template <bool Slopes>
+void BoundaryIntegralsOf(const double *coefficients, int coefficientCount, double sqrtHNode,
+                         const QuadraturePoints &points, bool densities, double *sums, const SlopeOutput &out)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    Vector sumR = hn::Zero(d);
+    Vector sumQ = hn::Zero(d);
+    Vector slopeSumR = hn::Zero(d);
+    Vector slopeSumQ = hn::Zero(d);
+    const Vector node = hn::Set(d, sqrtHNode);
+    int j = 0;
+    // The slopes' blocks go one vector at a time: unrolled, their code
+    // grows past what the fuzzing build's compiler handles in good time.
+    if constexpr (!Slopes) {
+        for (; j + 3 * lanes <= points.count; j += 3 * lanes)
+            IntegrandBlock<3, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                      slopeSumR, slopeSumQ);
+        for (; j + 2 * lanes <= points.count; j += 2 * lanes)
+            IntegrandBlock<2, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                      slopeSumR, slopeSumQ);
+    }
+    for (; j < points.count; j += lanes)
+        IntegrandBlock<1, Slopes>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ, out,
+                                  slopeSumR, slopeSumQ);
+    sums[0] = Total(d, sumR);
+    sums[1] = Total(d, sumQ);
+    if (Slopes) {
+        sums[2] = Total(d, slopeSumR);
+        sums[3] = Total(d, slopeSumQ);
     }
 }
 
 void BoundaryIntegralsVector(const double *coefficients, int coefficientCount, double sqrtHNode,
                              const QuadraturePoints &points, bool densities, double *sums)
 {
-    const Tag d;
-    const int lanes = static_cast<int>(hn::Lanes(d));
-    Vector sumR = hn::Zero(d);
-    Vector sumQ = hn::Zero(d);
-    const Vector node = hn::Set(d, sqrtHNode);
-    int j = 0;
-    for (; j + 3 * lanes <= points.count; j += 3 * lanes)
-        IntegrandBlock<3>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
-    for (; j + 2 * lanes <= points.count; j += 2 * lanes)
-        IntegrandBlock<2>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
-    for (; j < points.count; j += lanes)
-        IntegrandBlock<1>(d, coefficients, coefficientCount, node, points, densities, j, sumR, sumQ);
-    sums[0] = Total(d, sumR);
-    sums[1] = Total(d, sumQ);
+    BoundaryIntegralsOf<false>(coefficients, coefficientCount, sqrtHNode, points, densities, sums, SlopeOutput{});
+}
+
+void BoundaryIntegralsWithSlopesVector(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                       const QuadraturePoints &points, bool densities, double *sums, double *slopeR,
+                                       double *slopeQ)
+{
+    BoundaryIntegralsOf<true>(coefficients, coefficientCount, sqrtHNode, points, densities, sums,
+                              SlopeOutput{slopeR, slopeQ});
 }
 
 void PremiumSumsVector(double lnSpot, const QuadraturePoints &points, double *sums)
@@ -204,6 +271,50 @@ void PremiumSumsVector(double lnSpot, const QuadraturePoints &points, double *su
         sums[i] = Total(d, total[i]);
 }
 
+void PremiumSensitivitiesVector(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                                int parameterCount, double *sums)
+{
+    const Tag d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    Vector total[8 + 4 * kMostSensitivities];
+    const int used = 8 + 4 * parameterCount;
+    for (Vector &v : total)
+        v = hn::Zero(d);
+    const Vector spot = hn::Set(d, lnSpot);
+    for (int j = 0; j < points.count; j += lanes) {
+        const Vector ratio = hn::Add(spot, hn::LoadU(d, points.sqrtH + j));
+        const Vector inverse = hn::Div(hn::Set(d, 1.0), hn::LoadU(d, points.sigmaZ + j));
+        const Vector minus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftMinus + j)), inverse);
+        const Vector plus = hn::Mul(hn::Add(ratio, hn::LoadU(d, points.driftPlus + j)), inverse);
+        const Vector weightR = hn::LoadU(d, points.weightR + j);
+        const Vector weightQ = hn::LoadU(d, points.weightQ + j);
+        const Vector belowMinus = Normal(d, hn::Neg(minus));
+        const Vector belowPlus = Normal(d, hn::Neg(plus));
+        total[0] = hn::MulAdd(weightR, belowMinus, total[0]);
+        total[1] = hn::MulAdd(weightQ, belowPlus, total[1]);
+        const Vector weighedR = hn::Mul(weightR, Density(d, minus));
+        const Vector weighedQ = hn::Mul(weightQ, Density(d, plus));
+        const Vector densityR = hn::Mul(weighedR, inverse);
+        const Vector densityQ = hn::Mul(weighedQ, inverse);
+        total[2] = hn::Add(total[2], densityR);
+        total[3] = hn::Add(total[3], densityQ);
+        total[4] = hn::MulAdd(densityR, hn::Mul(minus, inverse), total[4]);
+        total[5] = hn::MulAdd(densityQ, hn::Mul(plus, inverse), total[5]);
+        total[6] = hn::MulAdd(weighedR, minus, total[6]);
+        total[7] = hn::MulAdd(weighedQ, plus, total[7]);
+        for (int p = 0; p < parameterCount; ++p) {
+            const SensitivityPoints &parameter = parameters[p];
+            Vector *out = total + 8 + 4 * p;
+            out[0] = hn::MulAdd(hn::LoadU(d, parameter.weightR + j), belowMinus, out[0]);
+            out[1] = hn::MulAdd(hn::LoadU(d, parameter.weightQ + j), belowPlus, out[1]);
+            out[2] = hn::MulAdd(weighedR, hn::LoadU(d, parameter.shiftMinus + j), out[2]);
+            out[3] = hn::MulAdd(weighedQ, hn::LoadU(d, parameter.shiftPlus + j), out[3]);
+        }
+    }
+    for (int i = 0; i < used; ++i)
+        sums[i] = Total(d, total[i]);
+}
+
 void DiscountFactorsVector(const double *times, double rate, int count, double *out)
 {
     const Tag d;
@@ -228,7 +339,9 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace velmora {
 HWY_EXPORT(BoundaryIntegralsVector);
+HWY_EXPORT(BoundaryIntegralsWithSlopesVector);
 HWY_EXPORT(PremiumSumsVector);
+HWY_EXPORT(PremiumSensitivitiesVector);
 HWY_EXPORT(DiscountFactorsVector);
 HWY_EXPORT(NormalDistributionsVector);
 
@@ -240,9 +353,23 @@ void CallBoundaryIntegrals(const double *coefficients, int coefficientCount, dou
     HWY_DYNAMIC_DISPATCH(BoundaryIntegralsVector)(coefficients, coefficientCount, sqrtHNode, points, densities, sums);
 }
 
+void CallBoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                     const QuadraturePoints &points, bool densities, double *sums, double *slopeR,
+                                     double *slopeQ)
+{
+    HWY_DYNAMIC_DISPATCH(BoundaryIntegralsWithSlopesVector)(coefficients, coefficientCount, sqrtHNode, points,
+                                                            densities, sums, slopeR, slopeQ);
+}
+
 void CallPremiumSums(double lnSpot, const QuadraturePoints &points, double *sums)
 {
     HWY_DYNAMIC_DISPATCH(PremiumSumsVector)(lnSpot, points, sums);
+}
+
+void CallPremiumSensitivities(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                              int parameterCount, double *sums)
+{
+    HWY_DYNAMIC_DISPATCH(PremiumSensitivitiesVector)(lnSpot, points, parameters, parameterCount, sums);
 }
 
 void CallDiscountFactors(const double *times, double rate, int count, double *out)
@@ -262,9 +389,23 @@ void BoundaryIntegrals(const double *coefficients, int coefficientCount, double 
     velmora::CallBoundaryIntegrals(coefficients, coefficientCount, sqrtHNode, points, densities, sums);
 }
 
+void BoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                 const QuadraturePoints &points, bool densities, double sums[4], double *slopeR,
+                                 double *slopeQ)
+{
+    velmora::CallBoundaryIntegralsWithSlopes(coefficients, coefficientCount, sqrtHNode, points, densities, sums, slopeR,
+                                             slopeQ);
+}
+
 void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6])
 {
     velmora::CallPremiumSums(lnSpot, points, sums);
+}
+
+void PremiumSensitivities(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                          int parameterCount, double *sums)
+{
+    velmora::CallPremiumSensitivities(lnSpot, points, parameters, parameterCount, sums);
 }
 
 void DiscountFactors(const double *times, double rate, int count, double *out)

@@ -52,6 +52,16 @@ struct QuadraturePoints {
 void BoundaryIntegrals(const double *coefficients, int coefficientCount, double sqrtHNode,
                        const QuadraturePoints &points, bool densities, double sums[2]);
 
+// The same integrals and what Newton's method on the fixed point needs of
+// them: with e_j the derivative of point j's term of either sum in
+// L_j (the node's ln(B(node)/B(u_j))),
+//   sums[2] = sum_j e_j of sums[0],   sums[3] = the same of sums[1],
+// and per point slopeR[j] = e_j / sqrtH(u_j) of sums[0], slopeQ[j] of sums[1]
+// (0 where H(u_j) is within 1e-30 of 0), `points.count` of each.
+void BoundaryIntegralsWithSlopes(const double *coefficients, int coefficientCount, double sqrtHNode,
+                                 const QuadraturePoints &points, bool densities, double sums[4], double *slopeR,
+                                 double *slopeQ);
+
 // The sums of the early-exercise premium at one spot, from the points'
 // sqrtH: with d-+_j = (lnSpot + sqrtH_j + drift-+_j) / sigmaZ_j,
 //   sums[0] = sum weightR Phi(-d-),   sums[1] = sum weightQ Phi(-d+),
@@ -59,6 +69,29 @@ void BoundaryIntegrals(const double *coefficients, int coefficientCount, double 
 //   sums[4] = sum weightR phi(d-) d- / sigmaZ^2,  sums[5] = sum weightQ phi(d+) d+ / sigmaZ^2,
 // where lnSpot = ln(S / X).
 void PremiumSums(double lnSpot, const QuadraturePoints &points, double sums[6]);
+
+// What the premium's derivative in one parameter of the model (a rate, the
+// volatility) needs per point, besides the points themselves: with
+// d-+_j' = shiftMinus/Plus_j - g d-+_j the derivative of d-+_j (g the
+// derivative of ln sigmaZ, the same at every point), and weightR/Q the
+// derivatives of the points' weights.
+struct SensitivityPoints {
+    const double *shiftMinus = nullptr;
+    const double *shiftPlus = nullptr;
+    const double *weightR = nullptr;
+    const double *weightQ = nullptr;
+};
+
+constexpr int kMostSensitivities = 2;
+
+// PremiumSums' six sums, then
+//   sums[6] = sum weightR phi(d-) d-,   sums[7] = sum weightQ phi(d+) d+,
+// and for each of `parameterCount` (at most kMostSensitivities) parameters p
+// from sums[8 + 4p] on:
+//   sum weightR' Phi(-d-),  sum weightQ' Phi(-d+),
+//   sum weightR phi(d-) shiftMinus,  sum weightQ phi(d+) shiftPlus.
+void PremiumSensitivities(double lnSpot, const QuadraturePoints &points, const SensitivityPoints *parameters,
+                          int parameterCount, double *sums);
 
 // out[j] = exp(-rate * times[j]) for j < count (padded).
 void DiscountFactors(const double *times, double rate, int count, double *out);

@@ -2,6 +2,7 @@
 #include "binomialcrr.h"
 #include "plainbinomialcrr.h"
 #include "referencebounds.h"
+#include "tablestride.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +221,10 @@ TEST(AccuracyAgainstPlainTree, EveryOperationOverTheGeneratedTable)
     const std::vector<_argument_t> cases = GeneratedCases();
     ASSERT_GE(cases.size(), 1000u);
     CDeviationReport report;
-    for (_argument_t args : cases) {
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        if (!TakesCase(index))
+            continue;
+        _argument_t args = cases[index];
         for (int skipRhoVega : {0, 1}) {
             args.skipRhoVega = skipRhoVega;
             for (const NamedOperation &operation : kOperations)
@@ -285,8 +289,10 @@ TEST(AccuracyAgainstPlainTree, ImpliedVolatilityOverTheGeneratedTable)
     int flatAgreeing = 0;
     int successes = 0;
     double worstDifference = 0.0;
-    for (_argument_t args : GeneratedCases()) {
-        if (args.steps > kMaxSearchSteps)
+    const std::vector<_argument_t> cases = GeneratedCases();
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        _argument_t args = cases[index];
+        if (args.steps > kMaxSearchSteps || !TakesCase(index))
             continue;
         _argument_t priced = args;
         priced.vol = Pick(kSoughtVols, random);

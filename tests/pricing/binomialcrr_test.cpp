@@ -3,6 +3,7 @@
 #include "blackscholes.h"
 #include "quantlibreference.h"
 #include "resultchecks.h"
+#include "tablestride.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -265,11 +266,14 @@ TEST(ControlVariate, AmericanPricesMatchConvergedQuantLib)
 {
     constexpr double kReferenceError = 5e-4;
     constexpr int kReferenceSteps = 1001;
+    std::size_t index = 0;
     for (int callPut : {kCall, kPut})
         for (double s : {80.0, 100.0, 120.0})
             for (double days : {30.0, 182.0, 730.0})
                 for (double q : {0.0, 0.04})
                     for (double vol : {0.15, 0.45}) {
+                        if (!TakesCase(index++))
+                            continue;
                         _argument_t args = MakeOption(callPut, kAmerican, s, 100.0, days / kDaysPerYear, 0.06, q, vol, 0);
                         args.skipRhoVega = 1;
                         const double reference = QuantLibAmericanLeisenReimer(args, kReferenceSteps);

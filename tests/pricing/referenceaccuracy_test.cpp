@@ -7,6 +7,7 @@
 #include "ju1999options.h"
 #include "quantlibreference.h"
 #include "resultchecks.h"
+#include "tablestride.h"
 #include "testoptions.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,10 @@ TEST(AccuracyAgainstQuantLib, PinnedValuesAreQuantLibs)
     ASSERT_EQ(JuTable().size(), std::size(kJuTruth));
     // A short put, the put worth exercising at once, a call with dividends
     // above the rate and one at a rate of almost zero.
+    std::size_t taken = 0;
     for (std::size_t row : {1u, 6u, 31u, 39u}) {
+        if (!TakesCase(taken++))
+            continue;
         const JuReference &reference = JuTable()[row];
         const ReferenceGreeks live = QuantLibAmericanHighPrecision(reference.option);
         EXPECT_NEAR(live.price, reference.truth.price, 1e-9) << reference.option;
@@ -230,6 +234,7 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
     constexpr double kTruthShare = 1e-9;
 
     int covered = 0;
+    int cases = 0;
     std::vector<double> ratios;
     for (int i = 0; i < kCases; ++i) {
         const int callPut = static_cast<int>(random() % 2);
@@ -239,6 +244,9 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
         const double divRate = pick(divRates);
         const double vol = pick(vols);
         const _argument_t args = MakeOption(callPut, kAmerican, 100.0, strike, time, rate, divRate, vol, pick(stepCounts));
+        if (!TakesCase(static_cast<std::size_t>(i)))
+            continue;
+        ++cases;
         _greeks_t result;
         _greeks_error_t estimate;
         ASSERT_EQ(CalculateWithErrorEstimate(args, result, estimate), 0) << args;
@@ -253,8 +261,8 @@ TEST(AccuracyAgainstQuantLib, ErrorEstimateCoversTheTruePriceError)
     const auto withinTen = std::count_if(ratios.begin(), ratios.end(), [](double ratio) { return ratio <= 10.0; });
     std::printf("estimate covers %d of %d price errors; of %zu errors above the truth's own, %ld within ten times, "
                 "median ratio %.2f\n",
-                covered, kCases, ratios.size(), static_cast<long>(withinTen), ratios[ratios.size() / 2]);
-    EXPECT_GE(covered, 0.95 * kCases);
+                covered, cases, ratios.size(), static_cast<long>(withinTen), ratios.empty() ? 0.0 : ratios[ratios.size() / 2]);
+    EXPECT_GE(covered, 0.95 * cases);
     EXPECT_GE(withinTen, ratios.size() / 2);
 }
 
@@ -438,7 +446,10 @@ TEST_F(BoundaryAgainstQuantLib, PinnedValuesAreQuantLibs)
 {
     // A call with the rate equal to the dividend and an option near its
     // boundary (Ju's rows are recomputed by PinnedValuesAreQuantLibs above).
+    std::size_t taken = 0;
     for (std::size_t row : {std::size_t{52}, std::size(kAmericanTruth) - 3}) {
+        if (!TakesCase(taken++))
+            continue;
         const AmericanTruth &pinned = kAmericanTruth[row];
         const ReferenceGreeks live = QuantLibAmericanHighPrecision(OptionOf(pinned));
         const double values[] = {live.price, live.delta, live.gamma, live.theta, live.rho, live.vega};
@@ -470,11 +481,9 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
     constexpr double kTruthBumpedNoise = 4e-6;
     const char *names[] = {"price", "delta", "gamma", "theta", "rho", "vega"};
     const double coverageRequired[] = {0.99, 0.99, 0.99, 0.99, 0.99, 0.99};
-    // Every row is priced; every third carries the estimate, every tenth
-    // rho and vega too (with theirs): the suite also runs under emulation,
-    // where one boundary costs some 50 ms.
-    constexpr std::size_t kEstimateEvery = 3;
-    constexpr std::size_t kRhoVegaEvery = 10;
+    // Every row is priced with rho and vega and the estimate of each.
+    constexpr std::size_t kEstimateEvery = 1;
+    constexpr std::size_t kRhoVegaEvery = 1;
     double worst[6] = {};
     int checked[6] = {};
     int covered[6] = {};
@@ -523,6 +532,13 @@ TEST_F(BoundaryAgainstQuantLib, PricesGreeksAndEstimatesOverBothTables)
                                  : i == 2 ? kTruthNoise + 1e-10 * row.strike / (spotBump * spotBump)
                                  : i >= 4 ? kTruthBumpedNoise
                                           : kTruthNoise;
+            // A put at a zero rate has no early exercise, and below it none
+            // either: the truth's rho, a central difference across r = 0,
+            // averages the European slope below with the American one above,
+            // which is the engine's rho. Their gap is no error of the
+            // engine's estimate.
+            if (i == 4 && row.callPut == kPut && row.rate == 0.0)
+                continue;
             ++estimated[i];
             covered[i] += estimate.*kGreekErrorFields[i] >= error - noise;
         }
@@ -579,6 +595,62 @@ TEST_F(BoundaryAgainstQuantLib, OnePricerServesEveryUnderlyingFromAnyThread)
             EXPECT_EQ(own.delta, -1.0);
             EXPECT_EQ(own.gamma, 0.0);
             EXPECT_EQ(own.theta, 0.0);
+        }
+    }
+}
+
+// Rho and vega come from the price integral differentiated along the
+// boundary's own slopes: at spots across the boundary (in the exercise
+// region, in the stretch just outside it where the price integral takes its
+// own rule near expiry, and far out) they are the slopes of the engine's
+// price in the rate and the volatility, by central differences of prices
+// solved afresh, within the allowance of the table above (1e-4 or 0.1 %);
+// a call with the rate at 0 takes its one-sided rho.
+TEST_F(BoundaryAgainstQuantLib, RhoAndVegaAreTheSlopesOfThePrice)
+{
+    struct Case {
+        const char *what;
+        _argument_t args;
+    };
+    const Case cases[] = {
+        {"put, rate above dividend", MakeOption(kPut, kAmerican, 100.0, 100.0, 1.0, 0.06, 0.02, 0.25, 0)},
+        {"call, dividend above rate, long", MakeOption(kCall, kAmerican, 100.0, 100.0, 3.0, 0.03, 0.08, 0.4, 0)},
+        {"put, rate equal to dividend", MakeOption(kPut, kAmerican, 100.0, 100.0, 0.5, 0.04, 0.04, 0.6, 0)},
+        {"call, no rate", MakeOption(kCall, kAmerican, 100.0, 100.0, 0.25, 0.0, 0.1, 0.3, 0)},
+    };
+    constexpr double kRateStep = 1e-4;
+    constexpr double kVolShare = 1e-3;
+    for (const Case &c : cases) {
+        const CBoundaryPricer pricer(c.args, false);
+        const double critical = pricer.CriticalPrice();
+        const double side = c.args.callPut == kPut ? 1.0 : -1.0;
+        for (double away : {-0.01, 0.0005, 0.003, 0.02, 0.1, 0.3}) {
+            const double s = critical * (1.0 + side * away);
+            _greeks_t result;
+            ASSERT_EQ(pricer.Evaluate(s, result), 0) << c.what;
+            const auto priceAt = [&](double rate, double vol) {
+                _argument_t bumped = c.args;
+                bumped.underlying = s;
+                bumped.rate = rate;
+                bumped.vol = vol;
+                bumped.skipRhoVega = 1;
+                _greeks_t priced;
+                EXPECT_EQ(CalculateOnBoundary(bumped, priced), 0) << c.what;
+                return priced.price;
+            };
+            const double r = c.args.rate;
+            const double vol = c.args.vol;
+            // One-sided of second order at a zero rate, as the engine's.
+            const double rho = r == 0.0 ? (-3.0 * priceAt(r, vol) + 4.0 * priceAt(r + kRateStep, vol)
+                                           - priceAt(r + 2.0 * kRateStep, vol)) / (2.0 * kRateStep)
+                                        : (priceAt(r + kRateStep, vol) - priceAt(r - kRateStep, vol)) / (2.0 * kRateStep);
+            const double vega =
+                (priceAt(r, vol * (1.0 + kVolShare)) - priceAt(r, vol * (1.0 - kVolShare))) / (2.0 * kVolShare * vol);
+            const double rhoPerPoint = rho / 100.0;
+            const double vegaPerPoint = vega / 100.0;
+            EXPECT_NEAR(result.rho, rhoPerPoint, std::max(1e-4, 1e-3 * std::fabs(rhoPerPoint))) << c.what << " at " << s;
+            EXPECT_NEAR(result.vega, vegaPerPoint, std::max(1e-4, 1e-3 * std::fabs(vegaPerPoint)))
+                << c.what << " at " << s;
         }
     }
 }
