@@ -33,9 +33,10 @@ constexpr double kEstimateFactor = 8.0;
 constexpr double kPieceCost = 14000.0;
 constexpr std::size_t kPieceRows = 256;
 constexpr int kReferenceFirstRounds = 4;
-// The pieces taken into the model in one turn of the event loop, a few
-// milliseconds' work for the views.
-constexpr std::size_t kPiecesPerTurn = 4;
+// The pieces taken into the model in one turn of the event loop: in a book
+// of ten thousand rows one piece's lines already cost the book several
+// milliseconds to format and measure, so each turn takes one.
+constexpr std::size_t kPiecesPerTurn = 1;
 
 double EvaluationCost(const _row_inputs_t &inputs)
 {
