@@ -61,7 +61,7 @@ double Density(double x)
 // keeps its rates, a call exchanges them.
 struct Side {
     PutModel model;
-    bool american = false;  // early exercise pays: rate > 0
+    bool american = false;  // early exercise pays (EarlyExercisePays)
     CPutBoundary boundary;
 
     PutValue At(double spot) const
@@ -91,10 +91,21 @@ PutModel PutModelOf(const _argument_t &args, double rate, double vol)
     return model;
 }
 
+// Whether early exercise of the put can pay anything the price shows. Its
+// premium over the European put is at most X (1 - exp(-rT)), about X r T:
+// below a rate times time of 1e-16 that is under the price's rounding, and a
+// boundary solved at such a rate (a subnormal one, say) would only carry
+// the rate's own rounding into the price.
+bool EarlyExercisePays(const PutModel &model)
+{
+    constexpr double kLeastRateTime = 1e-16;
+    return model.rate * model.time > kLeastRateTime;
+}
+
 void SolveSide(Side &side, const PutModel &model, const BoundarySettings &settings, const Side *start)
 {
     side.model = model;
-    side.american = model.rate > 0.0;
+    side.american = EarlyExercisePays(model);
     if (!side.american)
         return;
     if (start == nullptr) {

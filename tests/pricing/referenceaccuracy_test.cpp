@@ -667,6 +667,11 @@ TEST_F(BoundaryAgainstQuantLib, EdgesAndCodes)
     const Edge europeanEdges[] = {
         {"put at a zero rate", MakeOption(kPut, kAmerican, 90.0, 100.0, 1.0, 0.0, 0.03, 0.25, 0)},
         {"call without dividends", MakeOption(kCall, kAmerican, 110.0, 100.0, 2.0, 0.05, 0.0, 0.25, 0)},
+        // Rates so small that the premium they allow is under the price's
+        // rounding, subnormal ones among them.
+        {"put at a subnormal rate", MakeOption(kPut, kAmerican, 90.0, 100.0, 0.5, 4e-320, 0.0, 0.09, 0)},
+        {"call at subnormal rates", MakeOption(kCall, kAmerican, 100.0, 90.0, 0.5, 3.9e-320, 4.2e-315, 0.088, 0)},
+        {"put at a rate of 1e-17", MakeOption(kPut, kAmerican, 100.0, 100.0, 5.0, 1e-17, 0.0, 0.3, 0)},
     };
     for (const Edge &edge : europeanEdges) {
         _greeks_t american;
