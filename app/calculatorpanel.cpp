@@ -346,7 +346,6 @@ double CCalculatorPanel::EntryPriceFor(const _argument_t &rowArgs) const
             return std::numeric_limits<double>::quiet_NaN();
         price = point.greeks.price;
     }
-    constexpr int kShownDecimals = 4;
-    return QString::number(price, 'f', kShownDecimals).toDouble();
+    return AsShown(OptionField::EntryPrice, price);
 }
 

@@ -1,5 +1,7 @@
 #include "optionfields.h"
 
+#include <QString>
+
 #include "units.h"
 
 namespace {
@@ -83,4 +85,9 @@ void StoreShownValue(_argument_t &args, OptionField field, double shown)
         args.*description.number = shown / description.shownPerModelUnit;
     else if (description.whole != nullptr)
         args.*description.whole = static_cast<std::int32_t>(shown);
+}
+
+double AsShown(OptionField field, double shown)
+{
+    return QString::number(shown, 'f', OptionFieldOf(field).decimals).toDouble();
 }

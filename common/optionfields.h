@@ -59,6 +59,9 @@ bool IsChoice(OptionField field);
 // from such a value, the conversions every editor of a field uses. A choice
 // reads 0 or 1, any value but 0 counting as 1.
 double ShownValue(const _argument_t &args, OptionField field);
+// A value in the unit shown, rounded to the field's decimals as its box
+// rounds it: what a row or an input shows, and so what it prices.
+double AsShown(OptionField field, double shown);
 void StoreShownValue(_argument_t &args, OptionField field, double shown);
 
 // What a steps box, the calculator's or a row's, reads at 0, below the least

@@ -196,8 +196,7 @@ void ForEachFileField(Visit visit)
 // below.
 double ShownDays(const _argument_t &args)
 {
-    const _option_field_t &time = OptionFieldOf(OptionField::Time);
-    return QString::number(ShownValue(args, OptionField::Time), 'f', time.decimals).toDouble();
+    return AsShown(OptionField::Time, ShownValue(args, OptionField::Time));
 }
 
 // A field kept in the unit shown is written as it is; the others as the
@@ -231,9 +230,9 @@ QJsonObject EncodeRow(const _portfolio_file_row_t &row, const QDate &valuationDa
 // editors convert what the user types.
 // A number with more decimals than its row shows is read as the row would
 // show it, so that the row prices exactly what it shows.
-double ToShownDecimals(double value, int decimals, bool &rounded)
+double ToShownDecimals(double value, OptionField field, bool &rounded)
 {
-    const double shown = QString::number(value, 'f', decimals).toDouble();
+    const double shown = AsShown(field, value);
     rounded = !BitwiseEqual(shown, value);
     return shown;
 }
@@ -260,8 +259,7 @@ _portfolio_file_row_t DecodeRow(const QJsonObject &object, int rowNumber, int ve
                 StoreShownValue(row.args, field.field, whole);
         } else {
             bool rounded = false;
-            const double shown = ToShownDecimals(reader.Number(key, field.minimum, field.maximum), field.decimals,
-                                                 rounded);
+            const double shown = ToShownDecimals(reader.Number(key, field.minimum, field.maximum), field.field, rounded);
             if (rounded && !reader.Failed())
                 roundedFields << QStringLiteral("row %1 %2").arg(rowNumber).arg(key);
             if (field.field == OptionField::EntryPrice)

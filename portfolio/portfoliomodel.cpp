@@ -447,8 +447,7 @@ bool CPortfolioModel::TakeModelPriceAsEntry(int row)
     const _row_point_t &point = target.results.atReference;
     if (!std::isnan(target.element->entryPrice) || point.failure != kErrorNone || std::isnan(point.greeks.price))
         return false;
-    const int decimals = OptionFieldOf(OptionField::EntryPrice).decimals;
-    target.element->entryPrice = QString::number(point.greeks.price, 'f', decimals).toDouble();
+    target.element->entryPrice = AsShown(OptionField::EntryPrice, point.greeks.price);
     return true;
 }
 
