@@ -118,8 +118,10 @@ void CPriceRangeControls::ConnectControls()
     });
     connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { BoundHorizon(); });
     connect(&model, &QAbstractItemModel::rowsRemoved, this, [this] { BoundHorizon(); });
-    connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from) {
-        if (!CPortfolioModel::IsResultColumn(from.column()))
+    // Only a change of days moves the earliest expiry.
+    connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        const int days = CPortfolioModel::ColumnOf(OptionField::Time);
+        if (from.column() <= days && days <= to.column())
             BoundHorizon();
     });
 }

@@ -33,6 +33,7 @@
 // 10 000 rows around a stock at 500, half of them American at 200 steps,
 // opened as "velmora FILE" opens it. Reported, in milliseconds from the
 // moment the file is asked for:
+//   rows_ms       the file read and its rows in the model, not yet priced;
 //   totals_ms     the rows and the book's totals on screen;
 //   priced_ms     every row priced on the grid and the plot drawn (waited
 //                 for only where the book is small enough, see below);
@@ -206,6 +207,8 @@ void WindowOpensBook(benchmark::State &state)
         const auto totalsShown = [&] {
             return clock.isValid() && model.rowCount() == rows && model.TotalAtReference().priced;
         };
+        watch.RunUntil([&] { return clock.isValid() && model.rowCount() == rows; });
+        state.counters["rows_ms"] = clock.elapsed();
         watch.RunUntil(totalsShown);
         // One more turn, so that what the totals brought is painted.
         watch.RunUntil([] { return true; });

@@ -2,6 +2,7 @@
 
 #include <QRunnable>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "expirydates.h"
@@ -55,14 +56,21 @@ CPortfolioDocument::CPortfolioDocument(CPortfolioModel &model, QObject *parent)
     : QObject(parent), model(model), firstGreek(_portfolio_file_t().plot1Greek),
       secondGreek(_portfolio_file_t().plot2Greek)
 {
-    connect(&model, &CPortfolioModel::rowsInserted, this, &CPortfolioDocument::Changed);
-    connect(&model, &CPortfolioModel::rowsRemoved, this, &CPortfolioDocument::Changed);
+    const auto rowsMoved = [this] {
+        rowDiffersKnown = false;
+        emit Changed();
+    };
+    connect(&model, &CPortfolioModel::rowsInserted, this, rowsMoved);
+    connect(&model, &CPortfolioModel::rowsRemoved, this, rowsMoved);
     // The result columns change with every recomputation, which the file
     // does not keep.
-    connect(&model, &CPortfolioModel::dataChanged, this, [this](const QModelIndex &topLeft) {
-        if (!CPortfolioModel::IsResultColumn(topLeft.column()))
-            emit Changed();
-    });
+    connect(&model, &CPortfolioModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (CPortfolioModel::IsResultColumn(topLeft.column()))
+                    return;
+                NoteRowsEdited(topLeft.row(), bottomRight.row());
+                emit Changed();
+            });
     connect(&model, &CPortfolioModel::PriceRangeChanged, this, &CPortfolioDocument::Changed);
     connect(this, &CPortfolioDocument::FileJobDone, this, &CPortfolioDocument::FinishFileJob, Qt::QueuedConnection);
     filePool.setMaxThreadCount(1);
@@ -88,8 +96,8 @@ QString CPortfolioDocument::FilePath() const
     return filePath;
 }
 
-// Asked at every change, so row by row against what was saved, without a
-// copy of the book.
+// Asked at every change, so against what was saved without a copy of the
+// book, and row by row only where rows moved since the last answer.
 bool CPortfolioDocument::HasUnsavedChanges() const
 {
     const int rows = model.rowCount();
@@ -97,11 +105,28 @@ bool CPortfolioDocument::HasUnsavedChanges() const
         return false;
     if (!SameFileSettings(Settings(), saved) || static_cast<std::size_t>(rows) != saved.rows.size())
         return true;
-    for (int r = 0; r < rows; ++r) {
-        if (!SameFileRow(FileRow(r), saved.rows[static_cast<std::size_t>(r)]))
-            return true;
+    if (!rowDiffersKnown) {
+        rowDiffers.assign(static_cast<std::size_t>(rows), 0);
+        rowsDiffering = 0;
+        rowDiffersKnown = true;
+        NoteRowsEdited(0, rows - 1);
     }
-    return false;
+    return rowsDiffering > 0;
+}
+
+void CPortfolioDocument::NoteRowsEdited(int first, int last) const
+{
+    if (!rowDiffersKnown || rowDiffers.size() != saved.rows.size()
+        || static_cast<std::size_t>(model.rowCount()) != saved.rows.size()) {
+        rowDiffersKnown = false;
+        return;
+    }
+    for (int r = std::max(first, 0); r <= last && r < model.rowCount(); ++r) {
+        const auto at = static_cast<std::size_t>(r);
+        const char differs = SameFileRow(FileRow(r), saved.rows[at]) ? 0 : 1;
+        rowsDiffering += differs - rowDiffers[at];
+        rowDiffers[at] = differs;
+    }
 }
 
 QString CPortfolioDocument::FirstGreek() const
@@ -323,5 +348,6 @@ void CPortfolioDocument::MarkSaved(const QString &path, const _portfolio_file_t 
 {
     filePath = path;
     saved = contents;
+    rowDiffersKnown = false;
     emit Changed();
 }

@@ -111,6 +111,16 @@ private:
     // The portfolio as last saved or opened; it has unsaved changes while it
     // would write another file.
     _portfolio_file_t saved;
+    // Which rows differ from the saved row in their place, and how many do,
+    // kept up to date by the edits of rows while the rows stand where the
+    // saved ones did: a book of thousands of rows whose entry prices come in
+    // piece by piece is not walked at every piece. Unknown after rows were
+    // added or removed, or the book was saved; the next question then walks
+    // the book once.
+    void NoteRowsEdited(int first, int last) const;
+    mutable std::vector<char> rowDiffers;
+    mutable int rowsDiffering = 0;
+    mutable bool rowDiffersKnown = false;
     // Counts the opens and News asked for, so that a file read in the
     // background after another open or New was asked for is let go.
     int opensAsked = 0;

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
+#include <random>
 
 #include "filewait.h"
 #include "portfoliodocument.h"
@@ -131,6 +132,52 @@ TEST_F(PortfolioDocumentFiles, SavesAreWrittenInTheOrderAskedFor)
     EXPECT_EQ(events, (QStringList{"file", "first written", "file", "second written", "after saves"}));
     EXPECT_FALSE(document.HasUnsavedChanges());
     EXPECT_EQ(Load(path).rows[0].quantity, -5);
+}
+
+// Whether the book differs from its file is kept row by row as rows are
+// edited, so that a long book is not compared whole at every edit: after any
+// mix of edits, edits made back, rows removed and the same rows added again,
+// it is what comparing the whole book with the file says.
+TEST_F(PortfolioDocumentFiles, UnsavedChangesFollowEveryEdit)
+{
+    CPortfolioModel model;
+    CPortfolioDocument document(model);
+    AddRows(model, 300);
+    const QString path = folder.filePath(QStringLiteral("edits.velmora"));
+    ASSERT_TRUE(SaveAndWait(document, path));
+    const _portfolio_file_t saved = Load(path);
+    const int strike = CPortfolioModel::ColumnOf(OptionField::Strike);
+    std::mt19937 rng(7);
+    for (int step = 0; step < 600; ++step) {
+        const int rows = model.rowCount();
+        const int row = static_cast<int>(rng() % static_cast<unsigned>(rows));
+        const _portfolio_file_row_t &original = saved.rows[static_cast<std::size_t>(row)];
+        switch (rng() % 6) {
+        case 0:
+            SetQuantity(model, row, original.quantity + 1);
+            break;
+        case 1:
+            SetQuantity(model, row, original.quantity);
+            break;
+        case 2:
+            ASSERT_TRUE(model.setData(model.index(row, strike), original.args.strike + 0.5));
+            break;
+        case 3:
+            ASSERT_TRUE(model.setData(model.index(row, strike), original.args.strike));
+            break;
+        case 4:
+            if (rows > 250)
+                model.TakeRow(model.IdAt(rows - 1));
+            break;
+        default:
+            if (static_cast<std::size_t>(rows) < saved.rows.size()) {
+                const _portfolio_file_row_t &back = saved.rows[static_cast<std::size_t>(rows)];
+                model.AppendRow(back.args, back.quantity, back.entryPrice);
+            }
+            break;
+        }
+        ASSERT_EQ(document.HasUnsavedChanges(), !SameFileContents(document.Contents(), saved)) << "step " << step;
+    }
 }
 
 // A file is read only after the saves asked for before it are written.
