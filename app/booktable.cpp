@@ -373,12 +373,20 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
 // measured; the widest of every line's kept widths is taken again.
 void BookTable::Refit(int first, int last)
 {
-    for (int line = first; line <= last; ++line)
-        MeasureLine(line);
+    if (first <= last) {
+        // The font looked up once for the lines, not once a line.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics regularMetrics(font());
+        const QFontMetrics boldMetrics(bold);
+        for (int line = first; line <= last; ++line)
+            MeasureLine(line, line == CBookTableModel::kTotalsLine ? boldMetrics : regularMetrics);
+    }
     const int columns = book->columnCount();
     needed.assign(static_cast<std::size_t>(columns), 0);
+    const QFontMetrics metrics = fontMetrics();
     for (int column = 0; column < columns; ++column)
-        needed[column] = fontMetrics().horizontalAdvance(book->headerData(column, Qt::Horizontal).toString());
+        needed[column] = metrics.horizontalAdvance(book->headerData(column, Qt::Horizontal).toString());
     for (const std::vector<int> &widths : lineWidths) {
         for (int column = 0; column < columns; ++column)
             needed[column] = std::max(needed[column], widths[static_cast<std::size_t>(column)]);
@@ -388,7 +396,7 @@ void BookTable::Refit(int first, int last)
 
 // A line that explains a failure has its words across the whole line and
 // asks no width of the columns.
-void BookTable::MeasureLine(int line)
+void BookTable::MeasureLine(int line, const QFontMetrics &metrics)
 {
     std::vector<int> &widths = lineWidths[static_cast<std::size_t>(line)];
     std::fill(widths.begin(), widths.end(), 0);
@@ -401,9 +409,6 @@ void BookTable::MeasureLine(int line)
         setSpan(line, 0, 1, 1);
     if (!book->HasText(line))
         return;
-    QFont font = this->font();
-    font.setBold(line == CBookTableModel::kTotalsLine);
-    const QFontMetrics metrics(font);
     for (int column = 0; column < book->columnCount(); ++column)
         widths[static_cast<std::size_t>(column)] =
             metrics.horizontalAdvance(book->data(book->index(line, column)).toString());

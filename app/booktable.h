@@ -2,6 +2,7 @@
 #define VELMORA_APP_BOOKTABLE_H
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -92,7 +93,8 @@ private:
     // Measures the lines from `first` to `last` again (their numbers, or
     // their words across the line) and sets the columns' widths.
     void Refit(int first, int last);
-    void MeasureLine(int line);
+    // In the line's font: bold for the totals.
+    void MeasureLine(int line, const QFontMetrics &metrics);
     void ShareWidth();
     // The header and up to `mostLines` lines, with the sideways scroll bar
     // where the table has one.
