@@ -97,7 +97,8 @@ QString CPortfolioDocument::FilePath() const
 }
 
 // Asked at every change, so against what was saved without a copy of the
-// book, and row by row only where rows moved since the last answer.
+// book; rows edited are compared as they are edited, and the whole book only
+// after rows were added or removed or the book was saved.
 bool CPortfolioDocument::HasUnsavedChanges() const
 {
     const int rows = model.rowCount();
