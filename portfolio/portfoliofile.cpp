@@ -298,22 +298,26 @@ bool SameFileSettings(const _portfolio_file_t &a, const _portfolio_file_t &b)
 
 // An entry price not known on one side is the model's price, which the row
 // takes as soon as it is priced: no change of the user's.
+// Asked of every row of a long book, so without making the fields' keys.
 bool SameFileRow(const _portfolio_file_row_t &first, const _portfolio_file_row_t &second)
 {
-    bool same = true;
-    ForEachFileField([&](const _option_field_t &field, const QString &) {
+    for (const _option_field_t &field : kOptionFields) {
+        if (field.fileKey == nullptr)
+            continue;
+        bool same = true;
         if (field.field == OptionField::Quantity)
-            same = same && first.quantity == second.quantity;
+            same = first.quantity == second.quantity;
         else if (field.field == OptionField::EntryPrice)
-            same = same
-                   && (std::isnan(first.entryPrice) || std::isnan(second.entryPrice)
-                       || BitwiseEqual(first.entryPrice, second.entryPrice));
+            same = std::isnan(first.entryPrice) || std::isnan(second.entryPrice)
+                   || BitwiseEqual(first.entryPrice, second.entryPrice);
         else if (field.whole != nullptr)
-            same = same && first.args.*field.whole == second.args.*field.whole;
+            same = first.args.*field.whole == second.args.*field.whole;
         else
-            same = same && BitwiseEqual(first.args.*field.number, second.args.*field.number);
-    });
-    return same;
+            same = BitwiseEqual(first.args.*field.number, second.args.*field.number);
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b)

@@ -252,6 +252,7 @@ void CPortfolioRecompute::Start(_portfolio_snapshot_t snapshot, const Job *befor
     // priced at the reference first.
     if (job.pieces.size() > static_cast<std::size_t>(kReferenceFirstRounds * pool.maxThreadCount())) {
         SnapshotRows atReference;
+        atReference.reserve(rows.size());
         for (const auto &row : rows) {
             const int index = model.RowOf(row.first);
             if (index >= 0 && !model.ReferenceFits(index))
