@@ -189,19 +189,24 @@ PortfolioElementWidget *PortfolioRowsView::NewRowWidget(RowId id)
     return widget;
 }
 
-// A new row is scrolled into view once it has its place; of many rows
-// inserted at once, the last.
-void PortfolioRowsView::Inserted(const QModelIndex &, int, int last)
+// A new row is scrolled into view once it has its place. Of many rows
+// inserted at once (a strategy's legs, a book opened), as many as the view
+// holds, from the first: a book opened shows its first rows, as the book's
+// table beside it does.
+void PortfolioRowsView::Inserted(const QModelIndex &, int first, int last)
 {
     ShowRowsOnScreen();
     updateGeometry();
-    const RowId added = model.IdAt(last);
+    const RowId firstAdded = model.IdAt(first);
+    const RowId lastAdded = model.IdAt(last);
     QMetaObject::invokeMethod(
         this,
-        [this, added] {
-            const int row = model.RowOf(added);
-            if (row >= 0)
-                ScrollTo(row);
+        [this, firstAdded, lastAdded] {
+            for (const RowId added : {lastAdded, firstAdded}) {
+                const int row = model.RowOf(added);
+                if (row >= 0)
+                    ScrollTo(row);
+            }
         },
         Qt::QueuedConnection);
 }

@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <cstring>
@@ -74,6 +75,7 @@ private slots:
 
     void aFileOfRowsIsOneInsertionAndAScreenfulOfWidgets();
     void aMessageLeavesTheRowsAScreenful();
+    void insertedRowsComeIntoViewFromTheFirst();
     void everyRowShowsItsRecordWhereverTheViewIsScrolled_data();
     void everyRowShowsItsRecordWhereverTheViewIsScrolled();
     void tabGoesDownTheRowsAsTheyStand();
@@ -139,6 +141,29 @@ void BookWindowTest::aMessageLeavesTheRowsAScreenful()
     QVERIFY2(RowsView()->height() <= window->height(), qPrintable(QString::number(RowsView()->height())));
     const int onScreen = std::max(tallestRowsArea, RowsView()->viewport()->height()) / RowsView()->RowHeight() + 3;
     QVERIFY2(driver->LiveRowWidgets() <= onScreen, qPrintable(QString::number(driver->LiveRowWidgets())));
+}
+
+// Rows inserted at once come into view from the first of them: a book
+// opened shows its first rows, as the book's table beside it does, and a
+// strategy's legs added at the end show all together; a row added alone
+// shows itself.
+void BookWindowTest::insertedRowsComeIntoViewFromTheFirst()
+{
+    QScrollBar *bar = RowsView()->verticalScrollBar();
+    const auto wholeOnScreen = [&](int row) {
+        const int top = row * RowsView()->RowHeight();
+        return top >= bar->value() && top + RowsView()->RowHeight() <= bar->value() + RowsView()->viewport()->height();
+    };
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), 0);
+    Model().AppendRows(Book(4));
+    QCoreApplication::processEvents();
+    for (int row = kRows; row < kRows + 4; ++row)
+        QVERIFY2(wholeOnScreen(row), qPrintable(QString::number(row)));
+    bar->setValue(0);
+    Model().AppendRow(Book(1).front().first, 1);
+    QCoreApplication::processEvents();
+    QVERIFY(wholeOnScreen(kRows + 4));
 }
 
 void BookWindowTest::everyRowShowsItsRecordWhereverTheViewIsScrolled_data()
