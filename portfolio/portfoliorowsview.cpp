@@ -202,11 +202,14 @@ void PortfolioRowsView::Inserted(const QModelIndex &, int first, int last)
     QMetaObject::invokeMethod(
         this,
         [this, firstAdded, lastAdded] {
-            for (const RowId added : {lastAdded, firstAdded}) {
-                const int row = model.RowOf(added);
-                if (row >= 0)
-                    ScrollTo(row);
-            }
+            const int firstRow = model.RowOf(firstAdded);
+            const int lastRow = model.RowOf(lastAdded);
+            // The last first, where the view holds them all; a book opened
+            // at the top already shows no other rows on the way.
+            if (lastRow >= 0 && (firstRow < 0 || (lastRow - firstRow + 1) * rowHeight <= viewport()->height()))
+                ScrollTo(lastRow);
+            if (firstRow >= 0)
+                ScrollTo(firstRow);
         },
         Qt::QueuedConnection);
 }
