@@ -297,8 +297,8 @@ bool SameFileSettings(const _portfolio_file_t &a, const _portfolio_file_t &b)
 }
 
 // An entry price not known on one side is the model's price, which the row
-// takes as soon as it is priced: no change of the user's.
-// Asked of every row of a long book, so without making the fields' keys.
+// takes as soon as it is priced: no change of the user's. Asked of every row
+// of a long book, so the fields' keys are not made.
 bool SameFileRow(const _portfolio_file_row_t &first, const _portfolio_file_row_t &second)
 {
     for (const _option_field_t &field : kOptionFields) {
