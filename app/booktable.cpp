@@ -373,18 +373,17 @@ BookTable::BookTable(CPortfolioModel &source, QWidget *parent)
 // measured; the widest of every line's kept widths is taken again.
 void BookTable::Refit(int first, int last)
 {
+    // The fonts looked up once for the lines, not once a line.
+    const QFontMetrics metrics = fontMetrics();
     if (first <= last) {
-        // The font looked up once for the lines, not once a line.
         QFont bold = font();
         bold.setBold(true);
-        const QFontMetrics regularMetrics(font());
         const QFontMetrics boldMetrics(bold);
         for (int line = first; line <= last; ++line)
-            MeasureLine(line, line == CBookTableModel::kTotalsLine ? boldMetrics : regularMetrics);
+            MeasureLine(line, line == CBookTableModel::kTotalsLine ? boldMetrics : metrics);
     }
     const int columns = book->columnCount();
     needed.assign(static_cast<std::size_t>(columns), 0);
-    const QFontMetrics metrics = fontMetrics();
     for (int column = 0; column < columns; ++column)
         needed[column] = metrics.horizontalAdvance(book->headerData(column, Qt::Horizontal).toString());
     for (const std::vector<int> &widths : lineWidths) {
@@ -445,12 +444,19 @@ CBookTableModel *BookTable::Book() const
 _text_table_t BookTable::Text() const
 {
     _text_table_t text;
-    text.header << QString();
-    for (int column = 0; column < book->columnCount(); ++column)
-        text.header << book->headerData(column, Qt::Horizontal).toString();
+    text.header = HeaderCells();
     for (int line = 0; line < book->rowCount(); ++line)
         text.rows.push_back(LineCells(line));
     return text;
+}
+
+QStringList BookTable::HeaderCells() const
+{
+    QStringList cells;
+    cells << QString();
+    for (int column = 0; column < book->columnCount(); ++column)
+        cells << book->headerData(column, Qt::Horizontal).toString();
+    return cells;
 }
 
 QStringList BookTable::LineCells(int line) const
@@ -476,9 +482,7 @@ void BookTable::CopySlice(int generation)
     Copying &copy = *copying;
     if (copy.restart) {
         copy.text = _text_table_t();
-        copy.text.header << QString();
-        for (int column = 0; column < book->columnCount(); ++column)
-            copy.text.header << book->headerData(column, Qt::Horizontal).toString();
+        copy.text.header = HeaderCells();
         copy.nextLine = CBookTableModel::kTotalsLine + 1;
         copy.restart = false;
     }

@@ -100,7 +100,9 @@ private:
     // where the table has one.
     int HeightFor(int mostLines) const;
 
-    // The line's cells as Text() gives them: its caption, then its columns.
+    // The header's cells and a line's as Text() gives them: a caption (the
+    // header's empty), then the columns.
+    QStringList HeaderCells() const;
     QStringList LineCells(int line) const;
     // One slice of the copy `generation`, and the next queued behind it;
     // nothing once another copy replaced it.

@@ -98,7 +98,7 @@ QString CPortfolioDocument::FilePath() const
 
 // Asked at every change, so against what was saved without a copy of the
 // book; rows edited are compared as they are edited, and the whole book only
-// after rows were added or removed or the book was saved.
+// after rows were added or removed or a save was written.
 bool CPortfolioDocument::HasUnsavedChanges() const
 {
     const int rows = model.rowCount();
@@ -115,10 +115,12 @@ bool CPortfolioDocument::HasUnsavedChanges() const
     return rowsDiffering > 0;
 }
 
+// While known, the record has one entry per saved row; an edit heard before
+// the news of rows added or removed finds the count changed and leaves it
+// unknown.
 void CPortfolioDocument::NoteRowsEdited(int first, int last) const
 {
-    if (!rowDiffersKnown || rowDiffers.size() != saved.rows.size()
-        || static_cast<std::size_t>(model.rowCount()) != saved.rows.size()) {
+    if (!rowDiffersKnown || static_cast<std::size_t>(model.rowCount()) != rowDiffers.size()) {
         rowDiffersKnown = false;
         return;
     }
@@ -286,7 +288,7 @@ void CPortfolioDocument::Saved(const FileJob &job)
         return;
     }
     if (job.ticket == replacements)
-        MarkSaved(job.path, job.contents);
+        MarkSaved(job.path, job.contents, false);
     emit OpenedOrSaved(job.path);
     if (job.written && job.context)
         job.written();
@@ -340,15 +342,23 @@ void CPortfolioDocument::Show(const _portfolio_file_t &contents)
     model.SetPriceRange(contents.referencePrice, contents.priceSpan);
 }
 
+// The rows as they are now: every one is its saved self, with no walk of the
+// book to find that out.
 void CPortfolioDocument::MarkSaved(const QString &path)
 {
-    MarkSaved(path, Contents());
+    MarkSaved(path, Contents(), true);
 }
 
-void CPortfolioDocument::MarkSaved(const QString &path, const _portfolio_file_t &contents)
+// A save's rows are those of the moment it was asked for; rows edited since
+// are found on the next question.
+void CPortfolioDocument::MarkSaved(const QString &path, const _portfolio_file_t &contents, bool asTheyAre)
 {
     filePath = path;
     saved = contents;
-    rowDiffersKnown = false;
+    rowDiffersKnown = asTheyAre;
+    if (asTheyAre) {
+        rowDiffers.assign(saved.rows.size(), 0);
+        rowsDiffering = 0;
+    }
     emit Changed();
 }

@@ -97,7 +97,8 @@ private:
     void Show(const _portfolio_file_t &contents);
     void ShowOpened(const QString &path, const _portfolio_file_t &contents);
     void MarkSaved(const QString &path);
-    void MarkSaved(const QString &path, const _portfolio_file_t &contents);
+    // `asTheyAre`: the contents are the rows as they stand.
+    void MarkSaved(const QString &path, const _portfolio_file_t &contents, bool asTheyAre);
     void StartFileJob(std::unique_ptr<FileJob> job);
     // The oldest file job is done: its outcome reaches the portfolio.
     void FinishFileJob();
@@ -115,8 +116,8 @@ private:
     // kept up to date by the edits of rows while the rows stand where the
     // saved ones did: a book of thousands of rows whose entry prices come in
     // piece by piece is not walked at every piece. Unknown after rows were
-    // added or removed, or the book was saved; the next question then walks
-    // the book once.
+    // added or removed, or a save written while rows may have been edited;
+    // the next question then walks the book once.
     void NoteRowsEdited(int first, int last) const;
     mutable std::vector<char> rowDiffers;
     mutable int rowsDiffering = 0;
@@ -128,7 +129,7 @@ private:
     // after that does not take the other portfolio as saved.
     int replacements = 0;
     // The files being read or written, oldest first: the file thread takes
-    // them in that order and reports each through `fileJobDone`.
+    // them in that order and reports each through FileJobDone.
     std::deque<std::unique_ptr<FileJob> > fileJobs;
     int savesPending = 0;
     std::vector<std::pair<QPointer<QObject>, std::function<void()> > > afterSaves;

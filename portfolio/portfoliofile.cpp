@@ -287,9 +287,6 @@ QString Described(const QString &path)
 
 }  // namespace
 
-// A field the file writes is a function of the record's own number (the
-// shortest text that turns back into it), so equal records write equal text
-// and different ones different text.
 bool SameFileSettings(const _portfolio_file_t &a, const _portfolio_file_t &b)
 {
     return a.plot1Greek == b.plot1Greek && a.plot2Greek == b.plot2Greek
@@ -320,6 +317,9 @@ bool SameFileRow(const _portfolio_file_row_t &first, const _portfolio_file_row_t
     return true;
 }
 
+// A field the file writes is a function of the record's own number (the
+// shortest text that turns back into it), so equal records write equal text
+// and different ones different text.
 bool SameFileContents(const _portfolio_file_t &a, const _portfolio_file_t &b)
 {
     if (!SameFileSettings(a, b) || a.rows.size() != b.rows.size())

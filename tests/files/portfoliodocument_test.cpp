@@ -137,7 +137,8 @@ TEST_F(PortfolioDocumentFiles, SavesAreWrittenInTheOrderAskedFor)
 // Whether the book differs from its file is kept row by row as rows are
 // edited, so that a long book is not compared whole at every edit: after any
 // mix of edits, edits made back, rows removed and the same rows added again,
-// it is what comparing the whole book with the file says.
+// after a save or after an open, it is what comparing the whole book with the
+// file says.
 TEST_F(PortfolioDocumentFiles, UnsavedChangesFollowEveryEdit)
 {
     CPortfolioModel model;
@@ -148,35 +149,46 @@ TEST_F(PortfolioDocumentFiles, UnsavedChangesFollowEveryEdit)
     const _portfolio_file_t saved = Load(path);
     const int strike = CPortfolioModel::ColumnOf(OptionField::Strike);
     std::mt19937 rng(7);
-    for (int step = 0; step < 600; ++step) {
-        const int rows = model.rowCount();
-        const int row = static_cast<int>(rng() % static_cast<unsigned>(rows));
-        const _portfolio_file_row_t &original = saved.rows[static_cast<std::size_t>(row)];
-        switch (rng() % 6) {
-        case 0:
-            SetQuantity(model, row, original.quantity + 1);
-            break;
-        case 1:
-            SetQuantity(model, row, original.quantity);
-            break;
-        case 2:
-            ASSERT_TRUE(model.setData(model.index(row, strike), original.args.strike + 0.5));
-            break;
-        case 3:
-            ASSERT_TRUE(model.setData(model.index(row, strike), original.args.strike));
-            break;
-        case 4:
-            if (rows > 250)
-                model.TakeRow(model.IdAt(rows - 1));
-            break;
-        default:
-            if (static_cast<std::size_t>(rows) < saved.rows.size()) {
-                const _portfolio_file_row_t &back = saved.rows[static_cast<std::size_t>(rows)];
-                model.AppendRow(back.args, back.quantity, back.entryPrice);
-            }
-            break;
+    // First from the book as saved, then from the file opened again.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            // Left with unsaved changes, which the file opened again clears.
+            SetQuantity(model, 0, saved.rows[0].quantity + 1);
+            ASSERT_TRUE(document.HasUnsavedChanges());
+            ASSERT_TRUE(OpenAndWait(document, path));
+            ASSERT_FALSE(document.HasUnsavedChanges());
         }
-        ASSERT_EQ(document.HasUnsavedChanges(), !SameFileContents(document.Contents(), saved)) << "step " << step;
+        for (int step = 0; step < 600; ++step) {
+            const int rows = model.rowCount();
+            const int row = static_cast<int>(rng() % static_cast<unsigned>(rows));
+            const _portfolio_file_row_t &original = saved.rows[static_cast<std::size_t>(row)];
+            switch (rng() % 6) {
+            case 0:
+                SetQuantity(model, row, original.quantity + 1);
+                break;
+            case 1:
+                SetQuantity(model, row, original.quantity);
+                break;
+            case 2:
+                ASSERT_TRUE(model.setData(model.index(row, strike), original.args.strike + 0.5));
+                break;
+            case 3:
+                ASSERT_TRUE(model.setData(model.index(row, strike), original.args.strike));
+                break;
+            case 4:
+                if (rows > 250)
+                    model.TakeRow(model.IdAt(rows - 1));
+                break;
+            default:
+                if (static_cast<std::size_t>(rows) < saved.rows.size()) {
+                    const _portfolio_file_row_t &back = saved.rows[static_cast<std::size_t>(rows)];
+                    model.AppendRow(back.args, back.quantity, back.entryPrice);
+                }
+                break;
+            }
+            ASSERT_EQ(document.HasUnsavedChanges(), !SameFileContents(document.Contents(), saved))
+                << "round " << round << ", step " << step;
+        }
     }
 }
 

@@ -83,10 +83,6 @@ TEST(PortfolioModel, ResultsComeBackByIdWhereTheRowIsStillAsPriced)
     EXPECT_EQ(model.RowOf(removed), -1);
 }
 
-// A table's edits reach the record in model units exactly as a row's
-// editors write them, and are announced for their cell alone, besides the
-// row's result cells, which no longer answer for it; what a row cannot
-// change is not editable, nor is a result.
 // A row entered with no price of its own takes the model's as its row shows
 // it, to the entry's four decimals: the book's cost is what the rows show,
 // and the book saved and read again has nothing to round.
@@ -113,6 +109,10 @@ TEST(PortfolioModel, AnEntryTakenFromTheModelIsThePriceAsShown)
     EXPECT_EQ(read.rows.at(0).entryPrice, entry);
 }
 
+// A table's edits reach the record in model units exactly as a row's
+// editors write them, and are announced for their cell alone, besides the
+// row's result cells, which no longer answer for it; what a row cannot
+// change is not editable, nor is a result.
 TEST(PortfolioModel, TableEditsConvertUnitsAsTheRowsDo)
 {
     CPortfolioModel model;

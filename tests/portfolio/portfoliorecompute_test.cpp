@@ -98,6 +98,16 @@ void ExpectSame(const Shown &actual, const Shown &expected)
     EXPECT_TRUE(SameGreeks(actual.atReference, expected.atReference));
 }
 
+// Waits, without turning the event loop, until the pool has priced every
+// evaluation of the pricing in flight; its results wait for the loop.
+void WaitForThePool(const CPortfolioRecompute &recompute)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (recompute.Done() < recompute.Total() && waited.elapsed() < kTimeoutMs)
+        QThread::msleep(1);
+}
+
 // Runs the event loop until the recomputation is done.
 bool WaitUntilDone(const CPortfolioRecompute &recompute)
 {
@@ -126,10 +136,7 @@ TEST(PortfolioRecompute, PricesOffTheCallingThreadAndEqualsAFullRecompute)
     EXPECT_FALSE(model.UpToDate());
     // The pool prices every evaluation while this thread neither prices nor
     // turns its loop; the results wait for the loop to take them.
-    QElapsedTimer waited;
-    waited.start();
-    while (recompute.Done() < recompute.Total() && waited.elapsed() < kTimeoutMs)
-        QThread::msleep(1);
+    WaitForThePool(recompute);
     EXPECT_EQ(recompute.Done(), recompute.Total()) << "the pricing needs the calling thread";
     EXPECT_TRUE(recompute.Busy());
     EXPECT_EQ(finished, 0);
@@ -307,10 +314,7 @@ TEST(PortfolioRecompute, ABacklogIsTakenAFewPiecesPerTurn)
     turn.start(0);
 
     recompute.Request();
-    QElapsedTimer waited;
-    waited.start();
-    while (recompute.Done() < recompute.Total() && waited.elapsed() < kTimeoutMs)
-        QThread::msleep(1);
+    WaitForThePool(recompute);
     ASSERT_TRUE(WaitUntilDone(recompute));
     EXPECT_GT(resultSignals, 12) << "too few pieces to pile up";
     EXPECT_LE(mostPerTurn, 4);
